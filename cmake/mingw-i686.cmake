@@ -1,0 +1,16 @@
+# Cross build of kavori.dll: 32-bit Windows with MinGW-w64 (posix thread model,
+# which GoogleTest needs for std::mutex). Test programs run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(KAVORI_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${KAVORI_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KAVORI_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${KAVORI_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KAVORI_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

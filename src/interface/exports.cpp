@@ -1,0 +1,338 @@
+// The 21 exported functions. Each is thin: it opens its trace scope, clears
+// the last-error message where it returns a result, checks its pointers, hands
+// the work to the products or general information and turns the outcome into
+// a result code.
+#include "kavori.h"
+
+#include "interface/last_error.h"
+#include "interface/process_objects.h"
+#include "platform/bounded_copy.h"
+#include "products/products_info.h"
+#include "settings/general_info.h"
+#include "settings/secret_settings.h"
+#include "trace/trace_log.h"
+#include "trace/trace_scope.h"
+#include "trace/trace_text.h"
+
+#include <cstring>
+
+namespace {
+
+bool g_bLoggingStarted = false;
+
+SettingsRepository* GeneralSettings() {
+    return TheGeneralInfo().GetSettings();
+}
+
+// Writes the current phase's product count where the caller asked for it.
+void WriteCount(uint32_t* pdwCount) {
+    if (pdwCount != nullptr) {
+        *pdwCount = TheProductsInfo().GetProductsCount();
+    }
+}
+
+// A product setting or general setting value argument in the trace; a secret
+// never reaches it.
+TraceText& AppendValueText(TraceText& text, uint32_t dwSettingId, const char* pchValue) {
+    return IsSecretSetting(dwSettingId) && pchValue != nullptr ? text.Append(kSecretMask) : text.Append(pchValue);
+}
+
+// The repository fills a LONG; the caller's integer is only touched on success,
+// and then keeps its value when the setting is a text.
+int32_t GetFrom(SettingsRepository* pSettings, uint32_t dwSettingId, int32_t* pnValue, char* pchBuffer,
+                int32_t nBufferLength) {
+    LONG nValue = pnValue != nullptr ? *pnValue : 0;
+    if (pSettings == nullptr ||
+        !pSettings->Get(dwSettingId, pnValue != nullptr ? &nValue : nullptr, pchBuffer, nBufferLength)) {
+        return kStatusRefused;
+    }
+    if (pnValue != nullptr) {
+        *pnValue = static_cast<int32_t>(nValue);
+    }
+    return kStatusOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const char* pchPath2) {
+    TraceText text;
+    text.Append("KAVORI_InitializeGeneralInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (pchPath1 == nullptr || pchPath2 == nullptr) {
+        return LastError::InvalidParameter("KAVORI_InitializeGeneralInfo");
+    }
+    PathBuffers& paths = ThePathBuffers();
+    CopyBounded(paths.szGeneralPath1, kPathSize, pchPath1);
+    CopyBounded(paths.szGeneralPath2, kPathSize, pchPath2);
+    GeneralInfo& generalInfo = TheGeneralInfo();
+    generalInfo.BindStorages(paths.szGeneralPath1, paths.szGeneralPath2);
+    SettingsRepository* pSettings = generalInfo.GetSettings();
+    if (pSettings == nullptr) {
+        return LastError::Format(kOperationGeneralRead, kStatusNoMemory, nullptr, nullptr);
+    }
+    const char* pchFailedName = nullptr;
+    Status nStatus = pSettings->ReadInitialInfo(&pchFailedName);
+    if (nStatus != kStatusOk) {
+        return LastError::Format(kOperationGeneralRead, nStatus, pchFailedName, nullptr);
+    }
+    pSettings->LogInitialInfo();
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const char* pchPath2, uint32_t* pdwCount) {
+    TraceText text;
+    text.Append("KAVORI_InitializeProductInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(",");
+    text.AppendPointer(pdwCount).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (pchPath1 == nullptr || pchPath2 == nullptr) {
+        return LastError::InvalidParameter("KAVORI_InitializeProductInfo");
+    }
+    PathBuffers& paths = ThePathBuffers();
+    CopyBounded(paths.szProductPath1, kPathSize, pchPath1);
+    CopyBounded(paths.szProductPath2, kPathSize, pchPath2);
+    const char* pchFailedSetting = nullptr;
+    const char* pchProductName = nullptr;
+    Status nStatus = TheProductsInfo().InitializeProductsInfo(paths.szProductPath1, paths.szProductPath2,
+                                                              &pchFailedSetting, &pchProductName);
+    if (nStatus != kStatusOk) {
+        return LastError::Format(kOperationProductRead, nStatus, pchFailedSetting, pchProductName);
+    }
+    WriteCount(pdwCount);
+    return kStatusOk;
+}
+
+void KAVORI_CALL KAVORI_DestroyInfo(void) {
+    TraceScope scope("KAVORI_DestroyInfo()\n");
+    TheProductsInfo().Destroy();
+}
+
+int32_t KAVORI_CALL KAVORI_SetPhase(uint32_t dwPhase, uint32_t* pdwCount) {
+    TraceText text;
+    text.Append("KAVORI_SetPhase(").AppendUnsigned(dwPhase).Append(",").AppendPointer(pdwCount).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (!TheProductsInfo().SetPhase(dwPhase)) {
+        return kStatusPhaseRefused;
+    }
+    WriteCount(pdwCount);
+    return kStatusOk;
+}
+
+uint32_t KAVORI_CALL KAVORI_GetPhase(void) {
+    return TheProductsInfo().GetPhase();
+}
+
+int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
+    TraceText text;
+    text.Append("KAVORI_NextPhase(").AppendPointer(pdwCount).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (!TheProductsInfo().NextPhase()) {
+        return kStatusPhaseRefused;
+    }
+    WriteCount(pdwCount);
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_HWND hwndParent,
+                                             const char* pchCaption, uint32_t dwBitmapId, int32_t* pnDialogResult,
+                                             uint32_t* pdwCount) {
+    TraceText text;
+    text.Append("KAVORI_ShowSelProdDialog(").Append(pchModulePath).Append(",").AppendPointer(hwndParent);
+    text.Append(",").Append(pchCaption).Append(",").AppendUnsigned(dwBitmapId).Append(",");
+    text.AppendPointer(pnDialogResult).Append(",").AppendPointer(pdwCount).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (pchModulePath == nullptr) {
+        return kStatusInvalidParameter;
+    }
+    LONG nResult = 0;
+    BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(pchModulePath, reinterpret_cast<HWND>(hwndParent),
+                                                                pchCaption, dwBitmapId, GeneralSettings(),
+                                                                pnDialogResult != nullptr ? &nResult : nullptr);
+    if (pnDialogResult != nullptr && TheProductsInfo().GetPhase() == 3) {
+        *pnDialogResult = static_cast<int32_t>(nResult);
+    }
+    if (!bShown) {
+        return kStatusPhaseRefused;
+    }
+    WriteCount(pdwCount);
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwIndex) {
+    TraceText text;
+    text.Append("KAVORI_GetProductIndex(").Append(pchName).Append(",").AppendPointer(pdwIndex).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    if (pchName == nullptr) {
+        return kStatusInvalidParameter;
+    }
+    DWORD dwIndex = 0;
+    if (!TheProductsInfo().GetProductIndex(pchName, &dwIndex)) {
+        return kStatusNoSuchProduct;
+    }
+    if (pdwIndex != nullptr) {
+        *pdwIndex = dwIndex;
+    }
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t* pnValue,
+                                             char* pchBuffer, int32_t nBufferLength) {
+    TraceText text;
+    text.Append("KAVORI_GetProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(",").AppendPointer(pnValue).Append(",").AppendPointer(pchBuffer).Append(",");
+    text.AppendUnsigned(static_cast<DWORD>(nBufferLength)).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
+    if (pSettings == nullptr) {
+        return kStatusNoSuchProduct;
+    }
+    return GetFrom(pSettings, dwSettingId, pnValue, pchBuffer, nBufferLength);
+}
+
+int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t nValue,
+                                             const char* pchValue) {
+    TraceText text;
+    text.Append("KAVORI_SetProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(",").AppendUnsigned(static_cast<DWORD>(nValue)).Append(",").Append(pchValue).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
+    if (pSettings == nullptr) {
+        return kStatusNoSuchProduct;
+    }
+    return pSettings->Set(dwSettingId, nValue, pchValue) ? kStatusOk : kStatusRefused;
+}
+
+int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_DeleteProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
+    if (pSettings == nullptr) {
+        return kStatusNoSuchProduct;
+    }
+    return pSettings->Delete(dwSettingId) == kStatusOk ? kStatusOk : kStatusRefused;
+}
+
+int32_t KAVORI_CALL KAVORI_GetGeneralSetting(uint32_t dwSettingId, int32_t* pnValue, char* pchBuffer,
+                                             int32_t nBufferLength) {
+    TraceText text;
+    text.Append("KAVORI_GetGeneralSetting(").AppendUnsigned(dwSettingId).Append(",").AppendPointer(pnValue);
+    text.Append(",").AppendPointer(pchBuffer).Append(",").AppendUnsigned(static_cast<DWORD>(nBufferLength));
+    text.Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    return GetFrom(GeneralSettings(), dwSettingId, pnValue, pchBuffer, nBufferLength);
+}
+
+int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValue, const char* pchValue) {
+    TraceText text;
+    text.Append("KAVORI_SetGeneralSetting(").AppendUnsigned(dwSettingId).Append(",");
+    text.AppendUnsigned(static_cast<DWORD>(nValue)).Append(",");
+    AppendValueText(text, dwSettingId, pchValue).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = GeneralSettings();
+    if (pSettings == nullptr || !pSettings->Set(dwSettingId, nValue, pchValue)) {
+        return kStatusRefused;
+    }
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_DeleteGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = GeneralSettings();
+    if (pSettings == nullptr || pSettings->Delete(dwSettingId) != kStatusOk) {
+        return kStatusRefused;
+    }
+    return kStatusOk;
+}
+
+int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_ReadProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
+    if (pSettings == nullptr) {
+        return kStatusNoSuchProduct;
+    }
+    Status nStatus = pSettings->Read(dwSettingId);
+    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationProductRead, nStatus, nullptr, nullptr);
+}
+
+int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_WriteProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
+    if (pSettings == nullptr) {
+        return kStatusNoSuchProduct;
+    }
+    Status nStatus = pSettings->Write(dwSettingId);
+    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationProductWrite, nStatus, nullptr, nullptr);
+}
+
+int32_t KAVORI_CALL KAVORI_ReadGeneralSetting(uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_ReadGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = GeneralSettings();
+    Status nStatus = pSettings != nullptr ? pSettings->Read(dwSettingId) : kStatusNoMemory;
+    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationGeneralRead, nStatus, nullptr, nullptr);
+}
+
+int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingId) {
+    TraceText text;
+    text.Append("KAVORI_WriteGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    TraceScope scope(text.Text());
+    LastError::Clear();
+    SettingsRepository* pSettings = GeneralSettings();
+    Status nStatus = pSettings != nullptr ? pSettings->Write(dwSettingId) : kStatusNoMemory;
+    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationGeneralWrite, nStatus, nullptr, nullptr);
+}
+
+void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) {
+    TraceText text;
+    text.Append("KAVORI_GetLastErrorMessage(").AppendPointer(pchBuffer).Append(",").AppendUnsigned(dwLength);
+    text.Append(")\n");
+    TraceScope scope(text.Text());
+    if (pchBuffer == nullptr || dwLength == 0) {
+        return;
+    }
+    const char* pchMessage = LastError::Get();
+    size_t cchMessage = std::strlen(pchMessage);
+    size_t cchCopy = cchMessage < dwLength - 1 ? cchMessage : dwLength - 1;
+    std::memcpy(pchBuffer, pchMessage, cchCopy);
+    std::memset(pchBuffer + cchCopy, 0, dwLength - cchCopy);
+}
+
+void KAVORI_CALL KAVORI_StartDebugLogging(void) {
+    if (!g_bLoggingStarted) {
+        TraceLog::Start(nullptr);
+        g_bLoggingStarted = true;
+    }
+}
+
+KAVORI_HINSTANCE KAVORI_CALL KAVORI_GetKavoriDllInstance(void) {
+    return reinterpret_cast<KAVORI_HINSTANCE>(TheModuleHandle());
+}
+
+}  // extern "C"

@@ -1,0 +1,29 @@
+// The library's process-wide objects and buffers, alive from load to unload.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstddef>
+
+class ProductsInfo;
+class GeneralInfo;
+
+constexpr size_t kPathSize = 260;
+
+ProductsInfo& TheProductsInfo();
+GeneralInfo& TheGeneralInfo();
+
+// Copies of the paths given to the two initialisations. Storages keep pointers
+// into them, so they live as long as the library and are overwritten in place.
+struct PathBuffers {
+    char szGeneralPath1[kPathSize];
+    char szGeneralPath2[kPathSize];
+    char szProductPath1[kPathSize];
+    char szProductPath2[kPathSize];
+};
+PathBuffers& ThePathBuffers();
+
+// The entry point's work, shared by DllMain and the host build's stand-in.
+void OnProcessAttach(HINSTANCE hInstance);
+void OnProcessDetach();
+HINSTANCE TheModuleHandle();

@@ -1,0 +1,11 @@
+// Settings whose values never reach the trace: the trace shows a fixed mask.
+#pragma once
+
+#include "platform/platform.h"
+
+constexpr DWORD kUninstallPasswordId = 0x10221;
+constexpr char kSecretMask[] = "********";
+
+inline bool IsSecretSetting(DWORD dwId) {
+    return dwId == kUninstallPasswordId;
+}

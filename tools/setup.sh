@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs what the builds and tests need on a Debian machine. As root it
+# installs what is missing; otherwise it prints the command and stops.
+set -eu
+
+missing=""
+need() { # need <package> <command-or-path>
+    case "$2" in
+    /*) [ -e "$2" ] || missing="$missing $1" ;;
+    *) command -v "$2" >/dev/null 2>&1 || missing="$missing $1" ;;
+    esac
+}
+need cmake cmake
+need g++ g++
+need make make
+need g++-mingw-w64-i686-posix i686-w64-mingw32-g++-posix
+need wine wine
+need xvfb xvfb-run
+need xauth xauth
+need googletest /usr/src/googletest/CMakeLists.txt
+i386_missing=no
+if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
+    i386_missing=yes
+fi
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+    missing="$missing wine32:i386"
+fi
+
+[ -z "$missing" ] && [ "$i386_missing" = no ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "kavori needs packages that are not installed. Run as root:" >&2
+    [ "$i386_missing" = yes ] && echo "  dpkg --add-architecture i386 && apt-get update" >&2
+    echo "  apt-get install -y --no-install-recommends$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+[ "$i386_missing" = yes ] && dpkg --add-architecture i386
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
