@@ -11,9 +11,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot --init >/dev/null 2>&1 || true
-        wineserver -w
+        # The wineserver that wineboot starts must not inherit the lock.
+        wineboot --init >/dev/null 2>&1 9>&- || true
+        wineserver -w 9>&-
     fi
 ) 9>"$WINEPREFIX.lock"
-wineserver -p60 >/dev/null 2>&1 || true
+wineserver -p60 >/dev/null 2>&1 9>&- || true
 exec wine "$@"

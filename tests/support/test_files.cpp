@@ -1,0 +1,115 @@
+#include "test_files.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned> g_nextDir{0};
+
+unsigned ProcessId() {
+#ifdef _WIN32
+    return static_cast<unsigned>(GetCurrentProcessId());
+#else
+    return static_cast<unsigned>(getpid());
+#endif
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path candidate =
+            base / ("kavori-test-" + std::to_string(ProcessId()) + "-" + std::to_string(g_nextDir++));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate.string();
+            return;
+        }
+        if (error) {
+            // The name is taken by a leftover or another process: try the next one.
+            if (!fs::exists(candidate)) {
+                std::abort();
+            }
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    fs::remove_all(m_path, error);
+}
+
+std::string TempDir::File(const std::string& name) const {
+    return (fs::path(m_path) / name).string();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code error;
+    fs::remove(path, error);
+}
+
+void SetEnvironment(const char* pchName, const char* pchValue) {
+#ifdef _WIN32
+    SetEnvironmentVariableA(pchName, pchValue);
+    std::string assignment = std::string(pchName) + "=" + (pchValue != nullptr ? pchValue : "");
+    _putenv(assignment.c_str());
+#else
+    if (pchValue != nullptr) {
+        setenv(pchName, pchValue, 1);
+    } else {
+        unsetenv(pchName);
+    }
+#endif
+}
+
+std::string ProgramDirectory() {
+#ifdef _WIN32
+    char szPath[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    return fs::path(szPath).parent_path().string();
+#else
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+#endif
+}
+
+std::string WindowsDirectory() {
+#ifdef _WIN32
+    char szPath[MAX_PATH] = {};
+    GetWindowsDirectoryA(szPath, MAX_PATH);
+    return szPath;
+#else
+    const char* pchDir = std::getenv("KAVORI_WINDOWS_DIR");
+    return pchDir != nullptr && *pchDir != '\0' ? pchDir : "/tmp";
+#endif
+}

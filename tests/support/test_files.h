@@ -1,0 +1,35 @@
+// Files, directories and environment for tests, the same in both builds.
+#pragma once
+
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path() joined with a name, with the platform's separator.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// Whole-file access in binary mode: bytes in, bytes out.
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+void RemoveFile(const std::string& path);
+
+// Sets (or with null, removes) a variable of the process environment.
+void SetEnvironment(const char* pchName, const char* pchValue);
+
+// The directory of the running test program.
+std::string ProgramDirectory();
+// The Windows directory as the library sees it (KAVORI_WINDOWS_DIR on the host).
+std::string WindowsDirectory();
