@@ -150,11 +150,12 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
     if (pchModulePath == nullptr) {
         return kStatusInvalidParameter;
     }
-    LONG nResult = 0;
+    // The page writes a LONG; the caller's integer keeps its value when the page writes nothing.
+    LONG nResult = pnDialogResult != nullptr ? *pnDialogResult : 0;
     BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(pchModulePath, reinterpret_cast<HWND>(hwndParent),
                                                                 pchCaption, dwBitmapId, GeneralSettings(),
                                                                 pnDialogResult != nullptr ? &nResult : nullptr);
-    if (pnDialogResult != nullptr && TheProductsInfo().GetPhase() == 3) {
+    if (pnDialogResult != nullptr) {
         *pnDialogResult = static_cast<int32_t>(nResult);
     }
     if (!bShown) {
