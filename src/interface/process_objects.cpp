@@ -6,6 +6,7 @@
 
 #include "products/products_info.h"
 #include "settings/general_info.h"
+#include "settings/validators.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 
@@ -20,6 +21,17 @@ HINSTANCE g_hModule = nullptr;
 
 ProductsInfo g_productsInfo;
 GeneralInfo g_generalInfo;
+
+}  // namespace
+
+// The shared validators of the settings; GetValidator gives their addresses.
+const RangeValidator g_validatorZeroToOne(0, 1);
+const RangeValidator g_validatorZeroToTwo(0, 2);
+const RangeValidator g_validatorOneToThree(1, 3);
+const NonEmptyStringValidator g_validatorNonEmpty;
+
+namespace {
+
 TraceScope g_rootScope("*\n");
 
 #ifndef _WIN32

@@ -1,16 +1,257 @@
-// First form: a repository without entries; every identifier is unknown to it.
 #include "settings/settings_repository.h"
 
-BOOL SettingsRepository::GetInteger(DWORD, LONG*) { return FALSE; }
-BOOL SettingsRepository::GetString(DWORD, char*, LONG) { return FALSE; }
-BOOL SettingsRepository::Get(DWORD, LONG*, char*, LONG) { return FALSE; }
-LONG SettingsRepository::GetIntegerValue(DWORD) { return 0; }
-const char* SettingsRepository::GetStringValue(DWORD) { return nullptr; }
-BOOL SettingsRepository::SetInteger(DWORD, LONG) { return FALSE; }
-BOOL SettingsRepository::SetString(DWORD, const char*) { return FALSE; }
-BOOL SettingsRepository::Set(DWORD, LONG, const char*) { return FALSE; }
-Status SettingsRepository::Read(DWORD) { return kStatusRefused; }
-Status SettingsRepository::Write(DWORD) { return kStatusRefused; }
-Status SettingsRepository::Delete(DWORD) { return kStatusRefused; }
-Status SettingsRepository::ReadInitialInfo(const char**) { return kStatusOk; }
-void SettingsRepository::LogInitialInfo() {}
+#include "settings/secret_settings.h"
+#include "settings/settings_memory.h"
+#include "settings/validators.h"
+#include "trace/trace_scope.h"
+
+#include <new>
+
+SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinition* pAttributeTableIn,
+                                       const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap)
+    : dwGroup(dwGroupIn), pAttributeTable(pAttributeTableIn), pSettingTable(pSettingTableIn) {
+    if (pAttributeTable == nullptr || pSettingTable == nullptr) {
+        return;
+    }
+    for (const AttributeDefinition* pRow = pAttributeTable; pRow->dwId != kTableEnd; ++pRow) {
+        AddAttribute(*pRow);
+    }
+    for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
+        AddSetting(*pRow, apStorageMap);
+    }
+}
+
+void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
+    DWORD dwIndex = SettingIndex(row.dwId);
+    if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
+        return;
+    }
+    try {
+        apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
+    } catch (const std::bad_alloc&) {
+        apAttributes[dwIndex].reset();
+    }
+    if (apAttributes[dwIndex] != nullptr && nAttributes < dwIndex + 1) {
+        nAttributes = dwIndex + 1;
+    }
+}
+
+void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap) {
+    DWORD dwIndex = SettingIndex(row.dwId);
+    if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
+        return;
+    }
+    const Validator* pValidator = GetValidator(row.dwValidatorKind);
+    SettingStorage* pStorage =
+        row.dwStorageIndex != 0 && apStorageMap != nullptr ? apStorageMap[row.dwStorageIndex] : nullptr;
+    std::unique_ptr<IniFileSetting> pSetting;
+    try {
+        // A default taken from another entry comes later, at every read.
+        bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
+        if (!bFixedDefault) {
+            pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
+        } else if (row.nType == kTypeInteger) {
+            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
+        } else {
+            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
+        }
+    } catch (const std::bad_alloc&) {
+        pSetting.reset();
+    }
+    if (pSetting == nullptr) {
+        return;
+    }
+    if (IsSecretSetting(row.dwId)) {
+        pSetting->MarkSecret();
+    }
+    apSettings[dwIndex] = std::move(pSetting);
+    apSettingRows[dwIndex] = &row;
+    if (nSettings < dwIndex + 1) {
+        nSettings = dwIndex + 1;
+    }
+}
+
+IniFileSetting* SettingsRepository::FindSetting(DWORD dwId, DWORD dwKindMask) {
+    if ((dwId & dwGroup) == 0 || (dwId & dwKindMask) == 0 || SettingKind(dwId) == kKindAttribute) {
+        return nullptr;
+    }
+    DWORD dwIndex = SettingIndex(dwId);
+    return dwIndex < nSettings ? apSettings[dwIndex].get() : nullptr;
+}
+
+ValueHolder* SettingsRepository::Find(DWORD dwId, DWORD dwKindMask) {
+    if ((dwId & dwGroup) == 0 || (dwId & dwKindMask) == 0) {
+        return nullptr;
+    }
+    DWORD dwIndex = SettingIndex(dwId);
+    if (SettingKind(dwId) == kKindAttribute) {
+        return dwIndex < nAttributes ? apAttributes[dwIndex].get() : nullptr;
+    }
+    IniFileSetting* pSetting = FindSetting(dwId, dwKindMask);
+    return pSetting != nullptr ? &pSetting->GetHolder() : nullptr;
+}
+
+BOOL SettingsRepository::GetInteger(DWORD dwId, LONG* pnValue) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr || pHolder->GetType() != kTypeInteger || !pHolder->HasValue()) {
+        return FALSE;
+    }
+    if (pnValue != nullptr) {
+        *pnValue = pHolder->GetInteger();
+    }
+    return TRUE;
+}
+
+BOOL SettingsRepository::GetString(DWORD dwId, char* pchBuffer, LONG nLength) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr || pHolder->GetType() != kTypeString || !pHolder->HasValue()) {
+        return FALSE;
+    }
+    if (pchBuffer == nullptr) {
+        return TRUE;
+    }
+    const char* pchText = pHolder->GetText();
+    if (pchText == nullptr) {
+        return FALSE;
+    }
+    if (nLength <= 0) {
+        return TRUE;
+    }
+    // At most nLength - 1 bytes, and never the first half of a double-byte
+    // character without its second half.
+    size_t cbLimit = static_cast<size_t>(nLength) - 1;
+    size_t cbCopied = 0;
+    while (cbCopied < cbLimit && pchText[cbCopied] != '\0') {
+        if (IsDBCSLeadByte(static_cast<BYTE>(pchText[cbCopied]))) {
+            if (cbCopied + 1 >= cbLimit || pchText[cbCopied + 1] == '\0') {
+                break;
+            }
+            pchBuffer[cbCopied] = pchText[cbCopied];
+            ++cbCopied;
+        }
+        pchBuffer[cbCopied] = pchText[cbCopied];
+        ++cbCopied;
+    }
+    for (size_t i = cbCopied; i < static_cast<size_t>(nLength); ++i) {
+        pchBuffer[i] = '\0';
+    }
+    return TRUE;
+}
+
+BOOL SettingsRepository::Get(DWORD dwId, LONG* pnValue, char* pchBuffer, LONG nLength) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr) {
+        return FALSE;
+    }
+    if (pHolder->GetType() == kTypeInteger) {
+        return GetInteger(dwId, pnValue);
+    }
+    return GetString(dwId, pchBuffer, nLength);
+}
+
+LONG SettingsRepository::GetIntegerValue(DWORD dwId) {
+    LONG nValue = 0;
+    return GetInteger(dwId, &nValue) ? nValue : 0;
+}
+
+const char* SettingsRepository::GetStringValue(DWORD dwId) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr || pHolder->GetType() != kTypeString) {
+        return nullptr;
+    }
+    return pHolder->GetText();
+}
+
+BOOL SettingsRepository::SetInteger(DWORD dwId, LONG nValue) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr || pHolder->GetType() != kTypeInteger) {
+        return FALSE;
+    }
+    return pHolder->SetInteger(nValue);
+}
+
+BOOL SettingsRepository::SetString(DWORD dwId, const char* pchValue) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr || pHolder->GetType() != kTypeString) {
+        return FALSE;
+    }
+    return pHolder->SetString(pchValue);
+}
+
+BOOL SettingsRepository::Set(DWORD dwId, LONG nValue, const char* pchValue) {
+    ValueHolder* pHolder = Find(dwId, kAnyKindMask);
+    if (pHolder == nullptr) {
+        return FALSE;
+    }
+    if (pHolder->GetType() == kTypeInteger) {
+        return pHolder->SetInteger(nValue);
+    }
+    if (pHolder->GetType() == kTypeString) {
+        return pHolder->SetString(pchValue);
+    }
+    return FALSE;
+}
+
+void SettingsRepository::RefreshDefault(DWORD dwIndex) {
+    const SettingDefinition* pRow = apSettingRows[dwIndex];
+    if (pRow == nullptr || pRow->dwDefaultSource == kNoDefaultSource) {
+        return;
+    }
+    ValueHolder* pSource = Find(pRow->dwDefaultSource, kAnyKindMask);
+    if (pSource == nullptr || !pSource->HasValue()) {
+        return;
+    }
+    apSettings[dwIndex]->SetDefault(pSource->GetValue());
+}
+
+Status SettingsRepository::Read(DWORD dwId) {
+    IniFileSetting* pSetting = FindSetting(dwId, kStoredKindMask);
+    if (pSetting == nullptr) {
+        return kStatusRefused;
+    }
+    RefreshDefault(SettingIndex(dwId));
+    return pSetting->Read();
+}
+
+Status SettingsRepository::Write(DWORD dwId) {
+    IniFileSetting* pSetting = FindSetting(dwId, kStoredKindMask);
+    return pSetting != nullptr ? pSetting->Write() : kStatusRefused;
+}
+
+Status SettingsRepository::Delete(DWORD dwId) {
+    IniFileSetting* pSetting = FindSetting(dwId, kStoredKindMask);
+    return pSetting != nullptr ? pSetting->Delete() : kStatusRefused;
+}
+
+Status SettingsRepository::ReadInitialInfo(const char** ppchFailedName) {
+    TraceScope scope("SettingsRepository::ReadInitialInfo()\n");
+    if (pSettingTable == nullptr) {
+        return kStatusOk;
+    }
+    for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
+        if (!pRow->bInitialRead) {
+            continue;
+        }
+        Status nStatus = Read(pRow->dwId);
+        if (nStatus != kStatusOk) {
+            if (ppchFailedName != nullptr) {
+                *ppchFailedName = pRow->pchName;
+            }
+            return nStatus;
+        }
+    }
+    return kStatusOk;
+}
+
+void SettingsRepository::LogInitialInfo() {
+    TraceScope scope("SettingsRepository::LogInitialInfo()\n");
+    if (pSettingTable == nullptr) {
+        return;
+    }
+    for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
+        DWORD dwIndex = SettingIndex(pRow->dwId);
+        if (pRow->bInitialRead && dwIndex < nSettings && apSettings[dwIndex] != nullptr) {
+            apSettings[dwIndex]->LogValue();
+        }
+    }
+}

@@ -1,26 +1,69 @@
 // The settings and runtime attributes of one group, reached by SettingId.
 #pragma once
 
+#include "settings/ini_file_setting.h"
+#include "settings/setting_tables.h"
 #include "settings/status.h"
+#include "settings/value_holder.h"
+
+#include <array>
+#include <memory>
+
+class SettingStorage;
 
 class SettingsRepository {
 public:
-    SettingsRepository() = default;
+    // dwGroup is the group bit (kGroupGeneral or kGroupProduct). The storage map
+    // is indexed by the storage column of the setting table (entry 0 unused) and
+    // must reach every index the table uses; it is read only here, and the
+    // storages must outlive the repository. Never throws: an entry that cannot
+    // be made leaves its place empty, and its identifier is then unknown.
+    SettingsRepository(DWORD dwGroupIn, const AttributeDefinition* pAttributeTableIn,
+                       const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap);
     SettingsRepository(const SettingsRepository&) = delete;
     SettingsRepository& operator=(const SettingsRepository&) = delete;
 
+    // The entry's holder when the identifier is of this group and its kind
+    // shares a bit with the mask (kAnyKindMask or kStoredKindMask); else none.
+    ValueHolder* Find(DWORD dwId, DWORD dwKindMask);
+
+    // Only the argument that matches the entry's type is used. Texts given out
+    // stay valid until the value is next replaced.
     BOOL GetInteger(DWORD dwId, LONG* pnValue);
+    // Without a buffer only tests that a value is there; otherwise copies at
+    // most nLength - 1 bytes and terminates.
     BOOL GetString(DWORD dwId, char* pchBuffer, LONG nLength);
     BOOL Get(DWORD dwId, LONG* pnValue, char* pchBuffer, LONG nLength);
     LONG GetIntegerValue(DWORD dwId);
     const char* GetStringValue(DWORD dwId);
+    // Setting never validates: only a read from storage does.
     BOOL SetInteger(DWORD dwId, LONG nValue);
     BOOL SetString(DWORD dwId, const char* pchValue);
     BOOL Set(DWORD dwId, LONG nValue, const char* pchValue);
+
+    // kStatusRefused for anything that is not a stored setting of this group;
+    // otherwise the setting's own status.
     Status Read(DWORD dwId);
     Status Write(DWORD dwId);
     Status Delete(DWORD dwId);
-    // On failure *ppchFailedName (when given) names the setting whose read failed.
+    // Reads the settings marked for it in table order and stops at the first
+    // failure; then *ppchFailedName (when given) names that setting.
     Status ReadInitialInfo(const char** ppchFailedName);
     void LogInitialInfo();
+
+private:
+    IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask);
+    void RefreshDefault(DWORD dwIndex);
+    void AddAttribute(const AttributeDefinition& row);
+    void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap);
+
+    DWORD dwGroup;
+    const AttributeDefinition* pAttributeTable;
+    const SettingDefinition* pSettingTable;
+    std::array<std::unique_ptr<ValueHolder>, kMaxTableEntries> apAttributes;
+    std::array<std::unique_ptr<IniFileSetting>, kMaxTableEntries> apSettings;
+    // The row each setting was made from, for its default source.
+    std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows{};
+    DWORD nAttributes = 0;
+    DWORD nSettings = 0;
 };

@@ -1,0 +1,145 @@
+#include "settings/ini_file_setting.h"
+
+#include "settings/secret_settings.h"
+#include "settings/setting_storage.h"
+#include "settings/settings_memory.h"
+#include "trace/trace_log.h"
+#include "trace/trace_scope.h"
+
+BOOL SettingDefault::SetDefault(const Value* pValue) {
+    bHasDefault = FALSE;
+    pDefault.reset();
+    if (pValue == nullptr) {
+        return TRUE;
+    }
+    if (!pValue->Clone(pDefault)) {
+        return FALSE;
+    }
+    bHasDefault = TRUE;
+    return TRUE;
+}
+
+BOOL SettingDefault::SetDefault(std::unique_ptr<Value>& pValue) {
+    pDefault = std::move(pValue);
+    bHasDefault = pDefault != nullptr ? TRUE : FALSE;
+    return TRUE;
+}
+
+IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault,
+                               const Validator* pValidator)
+    : holder(kTypeInteger, pValidator), name(pchName), pStorage(pStorageIn) {
+    std::unique_ptr<Value> pDefault = MakeOwned<IntegerValue>(nDefault);
+    SetDefault(pDefault);
+}
+
+IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, const char* pchDefault,
+                               const Validator* pValidator)
+    : holder(kTypeString, pValidator), name(pchName), pStorage(pStorageIn) {
+    // A default whose text could not be copied is no default at all.
+    std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
+    if (pText != nullptr && pText->SetText(pchDefault)) {
+        std::unique_ptr<Value> pDefault = std::move(pText);
+        SetDefault(pDefault);
+    }
+}
+
+IniFileSetting::IniFileSetting(LONG nType, const char* pchName, SettingStorage* pStorageIn, const Validator* pValidator)
+    : holder(nType, pValidator), name(pchName), pStorage(pStorageIn) {}
+
+const char* IniFileSetting::NameForTrace() const {
+    const char* pchName = name.GetText();
+    return pchName != nullptr ? pchName : "(null)";
+}
+
+BOOL IniFileSetting::ApplyDefault() {
+    if (!HasDefault()) {
+        return FALSE;
+    }
+    return holder.SetValue(GetDefault());
+}
+
+Status IniFileSetting::Read() {
+    TraceScope scope("IniFileSetting::Read()\n");
+    TraceLog::Print(kPrintInfo, 0, "Reading setting [%s]...\n", NameForTrace());
+    if (pStorage == nullptr) {
+        TraceLog::Print(kPrintError, 0, "Storage is not defined.\n");
+        return kStatusStorageFailure;
+    }
+    std::unique_ptr<Value> pFresh;
+    if (holder.GetType() == kTypeInteger) {
+        pFresh = MakeOwned<IntegerValue>();
+    } else if (holder.GetType() == kTypeString) {
+        pFresh = MakeOwned<StringValue>();
+    }
+    if (pFresh == nullptr) {
+        TraceLog::Print(kPrintError, 0, "Memory allocation failed.\n");
+        return kStatusNoMemory;
+    }
+    Status nStatus = pStorage->Read(&name, pFresh.get());
+    TraceLog::Print(kPrintInfo, 0, "Reading result: [%d]\n", static_cast<int>(nStatus));
+    if (nStatus != kStatusOk) {
+        // The fresh value goes with this scope; the holder keeps what it had
+        // unless the default replaces it.
+        if (HasDefault()) {
+            TraceLog::Print(kPrintWarning, 0, "Defaulting...\n");
+            if (ApplyDefault()) {
+                nStatus = kStatusOk;
+            } else {
+                TraceLog::Print(kPrintError, 0, "Failed.\n");
+            }
+        } else {
+            TraceLog::Print(kPrintError, 0, "Setting can't be defaulted.\n");
+        }
+        return nStatus;
+    }
+    holder.SetValue(pFresh);
+    if (holder.Validate()) {
+        return kStatusOk;
+    }
+    TraceLog::Print(kPrintWarning, 0, "Value is invalid\n");
+    nStatus = kStatusInvalidValue;
+    // The default is taken as it stands, even when it breaks the rule itself.
+    if (HasDefault()) {
+        TraceLog::Print(kPrintWarning, 0, "Defaulting...\n");
+        if (ApplyDefault()) {
+            nStatus = kStatusOk;
+        } else {
+            TraceLog::Print(kPrintError, 0, "Failed.\n");
+        }
+    } else {
+        TraceLog::Print(kPrintError, 0, "Setting can't be defaulted.\n");
+    }
+    return nStatus;
+}
+
+Status IniFileSetting::Write() {
+    TraceScope scope("IniFileSetting::Write()\n");
+    TraceLog::Print(kPrintInfo, 0, "Writing setting [%s]...\n", NameForTrace());
+    if (pStorage == nullptr) {
+        return kStatusStorageFailure;
+    }
+    return pStorage->Write(&name, holder.GetValue());
+}
+
+Status IniFileSetting::Delete() {
+    TraceScope scope("IniFileSetting::Delete()\n");
+    TraceLog::Print(kPrintInfo, 0, "Deleting setting [%s]...\n", NameForTrace());
+    if (pStorage == nullptr) {
+        return kStatusStorageFailure;
+    }
+    return pStorage->Delete(&name);
+}
+
+void IniFileSetting::LogValue() const {
+    LONG nType = holder.GetType();
+    if (nType == kTypeInteger && !bSecret) {
+        TraceLog::Print(kPrintInfo, 0, "%s = %d\n", NameForTrace(), static_cast<int>(holder.GetInteger()));
+        return;
+    }
+    if (nType != kTypeInteger && nType != kTypeString) {
+        return;
+    }
+    const char* pchText = holder.GetText();
+    const char* pchShown = bSecret ? kSecretMask : (pchText != nullptr ? pchText : "(null)");
+    TraceLog::Print(kPrintInfo, 0, "%s = %s\n", NameForTrace(), pchShown);
+}

@@ -1,0 +1,82 @@
+// A stored setting: a name, a typed value with its rules, an optional default
+// and the storage it is read from and written to.
+#pragma once
+
+#include "settings/status.h"
+#include "settings/value.h"
+#include "settings/value_holder.h"
+
+#include <memory>
+
+class SettingStorage;
+class Validator;
+
+// What a repository does with any setting.
+class Setting {
+public:
+    virtual Status Read() = 0;
+    virtual Status Write() = 0;
+    virtual Status Delete() = 0;
+
+protected:
+    ~Setting() = default;
+};
+
+class SettingDefault {
+public:
+    SettingDefault() = default;
+    SettingDefault(const SettingDefault&) = delete;
+    SettingDefault& operator=(const SettingDefault&) = delete;
+
+    BOOL HasDefault() const { return bHasDefault; }
+    const Value* GetDefault() const { return pDefault.get(); }
+    // Replaces the default by a copy of the value; none leaves no default.
+    // 0 when the copy could not be made: there is then no default.
+    BOOL SetDefault(const Value* pValue);
+    // Takes the value; on success pValue is empty.
+    BOOL SetDefault(std::unique_ptr<Value>& pValue);
+    // Makes a copy of the default the current value; 0 without a default or
+    // when the copy failed.
+    virtual BOOL ApplyDefault() = 0;
+
+protected:
+    ~SettingDefault() = default;
+
+private:
+    BOOL bHasDefault = FALSE;
+    std::unique_ptr<Value> pDefault;
+};
+
+class IniFileSetting final : public Setting, public SettingDefault {
+public:
+    // Integer with a fixed default.
+    IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator);
+    // Text with a fixed default; "" is a default of its own.
+    IniFileSetting(const char* pchName, SettingStorage* pStorageIn, const char* pchDefault,
+                   const Validator* pValidator);
+    // Without a fixed default, of either type.
+    IniFileSetting(LONG nType, const char* pchName, SettingStorage* pStorageIn, const Validator* pValidator);
+
+    Status Read() override;
+    Status Write() override;
+    Status Delete() override;
+    BOOL ApplyDefault() override;
+
+    const char* GetName() const { return name.GetText(); }
+    ValueHolder& GetHolder() { return holder; }
+    const ValueHolder& GetHolder() const { return holder; }
+
+    // A secret's value never reaches the trace; LogValue shows a mask instead.
+    void MarkSecret() { bSecret = TRUE; }
+    // "name = value" at information level.
+    void LogValue() const;
+
+private:
+    const char* NameForTrace() const;
+
+    ValueHolder holder;
+    StringValue name;
+    // Borrowed from the repository's owner; none for a setting kept only in memory.
+    SettingStorage* pStorage;
+    BOOL bSecret = FALSE;
+};

@@ -1,0 +1,91 @@
+#include "settings/setting_storage.h"
+
+#include "settings/value.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Two defaults no stored text can both give: a key that reads as -1 is asked
+// again, and only a missing key answers 0x7FFFFFFF the second time.
+constexpr INT kMissingFirst = -1;
+constexpr INT kMissingSecond = 0x7FFFFFFF;
+
+// What a missing string key reads as; a stored "error" is taken for missing too.
+constexpr char kMissingText[] = "error";
+
+// Unsigned 32-bit decimal, terminator included.
+constexpr size_t kDigitsSize = 16;
+
+// The name's text, or none when the name or its text is missing.
+const char* NameText(const StringValue* pName) {
+    return pName != nullptr ? pName->GetText() : nullptr;
+}
+
+}  // namespace
+
+void IniSectionStorage::Bind(const char* pchFileNameIn, const char* pchSectionIn) {
+    pchFileName = pchFileNameIn;
+    pchSection = pchSectionIn;
+}
+
+Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
+    const char* pchKey = NameText(pName);
+    if (pchKey == nullptr || pValue == nullptr || !IsBound()) {
+        return kStatusStorageFailure;
+    }
+    if (pValue->GetType() == kTypeInteger) {
+        UINT uValue = GetPrivateProfileIntA(pchSection, pchKey, kMissingFirst, pchFileName);
+        if (uValue == static_cast<UINT>(kMissingFirst)) {
+            uValue = GetPrivateProfileIntA(pchSection, pchKey, kMissingSecond, pchFileName);
+            if (uValue == static_cast<UINT>(kMissingSecond)) {
+                return kStatusStorageFailure;
+            }
+        }
+        static_cast<IntegerValue*>(pValue)->SetInteger(static_cast<LONG>(uValue));
+        return kStatusOk;
+    }
+    if (pValue->GetType() == kTypeString) {
+        char szText[kTextSize] = {};
+        DWORD cchRead = GetPrivateProfileStringA(pchSection, pchKey, kMissingText, szText, kTextSize, pchFileName);
+        szText[kTextSize - 1] = '\0';
+        if (cchRead == 0 || std::strcmp(szText, kMissingText) == 0) {
+            return kStatusStorageFailure;
+        }
+        return static_cast<StringValue*>(pValue)->SetText(szText) ? kStatusOk : kStatusNoMemory;
+    }
+    return kStatusStorageFailure;
+}
+
+Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
+    const char* pchKey = NameText(pName);
+    if (pchKey == nullptr || pValue == nullptr || !IsBound()) {
+        return kStatusStorageFailure;
+    }
+    BOOL bWritten = FALSE;
+    if (pValue->GetType() == kTypeInteger) {
+        // Written as the unsigned reading of the 32 bits: -1 is 4294967295.
+        char szDigits[kDigitsSize];
+        DWORD dwValue = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
+        std::snprintf(szDigits, sizeof(szDigits), "%lu", static_cast<unsigned long>(dwValue));
+        bWritten = WritePrivateProfileStringA(pchSection, pchKey, szDigits, pchFileName);
+    } else if (pValue->GetType() == kTypeString) {
+        const char* pchText = static_cast<const StringValue*>(pValue)->GetText();
+        if (pchText == nullptr) {
+            return kStatusStorageFailure;
+        }
+        bWritten = WritePrivateProfileStringA(pchSection, pchKey, pchText, pchFileName);
+    } else {
+        return kStatusStorageFailure;
+    }
+    return bWritten ? kStatusOk : kStatusStorageFailure;
+}
+
+Status IniSectionStorage::Delete(const StringValue* pName) {
+    const char* pchKey = NameText(pName);
+    if (pchKey == nullptr || !IsBound()) {
+        return kStatusStorageFailure;
+    }
+    return WritePrivateProfileStringA(pchSection, pchKey, nullptr, pchFileName) ? kStatusOk : kStatusStorageFailure;
+}

@@ -1,0 +1,67 @@
+// The four constant definition tables: every SettingId the library knows,
+// with its type, rule, default and storage.
+#pragma once
+
+#include "platform/platform.h"
+
+// SettingId: group in bits 16-31, kind in bits 8-15, index in bits 0-7.
+constexpr DWORD kGroupGeneral = 0x10000;
+constexpr DWORD kGroupProduct = 0x20000;
+
+constexpr DWORD kKindAttribute = 0x01;
+constexpr DWORD kKindIniSetting = 0x02;
+constexpr DWORD kKindRegistrySetting = 0x04;
+
+// Lookup masks over the kind bits (still in place at bits 8-15): values in
+// memory and default sources are reached under any kind; storage operations
+// only reach settings kept in an INI file or the registry.
+constexpr DWORD kAnyKindMask = 0xFF00;
+constexpr DWORD kStoredKindMask = 0x0600;
+
+// Terminator identifier of every table, and "no default source".
+constexpr DWORD kTableEnd = 0xFFFFFFFF;
+constexpr DWORD kNoDefaultSource = 0xFFFFFFFF;
+
+// Places per repository table; every index part of the tables is below it.
+constexpr DWORD kMaxTableEntries = 128;
+
+constexpr DWORD SettingGroup(DWORD dwId) {
+    return dwId >> 16;
+}
+constexpr DWORD SettingKind(DWORD dwId) {
+    return (dwId >> 8) & 0xFF;
+}
+constexpr DWORD SettingIndex(DWORD dwId) {
+    return dwId & 0xFF;
+}
+
+struct AttributeDefinition {
+    DWORD dwId;
+    LONG nType;
+    DWORD dwValidatorKind;
+};
+
+struct SettingDefinition {
+    DWORD dwId;
+    // The INI key or registry value name, also shown in traces and messages.
+    const char* pchName;
+    LONG nType;
+    DWORD dwValidatorKind;
+    BOOL bHasDefault;
+    // The identifier of an earlier entry of the same type whose current value
+    // is the default, or kNoDefaultSource.
+    DWORD dwDefaultSource;
+    LONG nIntegerDefault;
+    // None when the row has no fixed text default; "" is a real default.
+    const char* pchStringDefault;
+    // Index into the owner's storage map; 0 is no storage.
+    DWORD dwStorageIndex;
+    // Read by ReadInitialInfo and traced by LogInitialInfo.
+    BOOL bInitialRead;
+};
+
+// Each table ends with a row whose identifier is kTableEnd.
+extern const AttributeDefinition kGeneralAttributeTable[];
+extern const AttributeDefinition kProductAttributeTable[];
+extern const SettingDefinition kGeneralSettingTable[];
+extern const SettingDefinition kProductSettingTable[];

@@ -1,0 +1,42 @@
+#include "settings/value.h"
+
+#include "settings/settings_memory.h"
+
+#include <cstring>
+
+BOOL IntegerValue::Clone(std::unique_ptr<Value>& pOut) const {
+    pOut = MakeOwned<IntegerValue>(nInteger);
+    return pOut != nullptr ? TRUE : FALSE;
+}
+
+StringValue::StringValue(const char* pchValue) {
+    SetText(pchValue);
+}
+
+BOOL StringValue::SetText(const char* pchValue) {
+    if (pchValue == nullptr) {
+        pchText.reset();
+        return TRUE;
+    }
+    // The copy is made before the old text goes, so that a value can be given
+    // its own text; the outcome is the same as releasing first.
+    size_t cbText = std::strlen(pchValue) + 1;
+    std::unique_ptr<char[]> pchCopy = MakeBuffer(cbText);
+    if (pchCopy == nullptr) {
+        pchText.reset();
+        return FALSE;
+    }
+    std::memcpy(pchCopy.get(), pchValue, cbText);
+    pchText = std::move(pchCopy);
+    return TRUE;
+}
+
+BOOL StringValue::Clone(std::unique_ptr<Value>& pOut) const {
+    pOut.reset();
+    std::unique_ptr<StringValue> pCopy = MakeOwned<StringValue>();
+    if (pCopy == nullptr || !pCopy->SetText(pchText.get())) {
+        return FALSE;
+    }
+    pOut = std::move(pCopy);
+    return TRUE;
+}

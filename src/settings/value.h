@@ -1,0 +1,59 @@
+// The data of settings and runtime attributes: an integer or a text.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <memory>
+
+// Value type codes, as the definition tables give them.
+enum ValueType : LONG {
+    kTypeInteger = 1,
+    kTypeString = 2,
+};
+
+class Value {
+public:
+    virtual LONG GetType() const = 0;
+    // 1 with a new value of the same type and content in pOut (the caller owns
+    // it); 0 with pOut empty when memory ran out.
+    virtual BOOL Clone(std::unique_ptr<Value>& pOut) const = 0;
+    virtual ~Value() = default;
+};
+
+class IntegerValue final : public Value {
+public:
+    IntegerValue() = default;
+    explicit IntegerValue(LONG nValue) : nInteger(nValue) {}
+
+    LONG GetType() const override { return kTypeInteger; }
+    BOOL Clone(std::unique_ptr<Value>& pOut) const override;
+
+    LONG GetInteger() const { return nInteger; }
+    void SetInteger(LONG nValue) { nInteger = nValue; }
+
+private:
+    LONG nInteger = 0;
+};
+
+// No text and the empty text are different states: GetText gives none for the
+// first and "" for the second.
+class StringValue final : public Value {
+public:
+    StringValue() = default;
+    // Takes a copy; when the copy cannot be made the value has no text.
+    explicit StringValue(const char* pchValue);
+    StringValue(const StringValue&) = delete;
+    StringValue& operator=(const StringValue&) = delete;
+
+    LONG GetType() const override { return kTypeString; }
+    BOOL Clone(std::unique_ptr<Value>& pOut) const override;
+
+    // Valid until the text is next replaced or the value is destroyed.
+    const char* GetText() const { return pchText.get(); }
+    // 1 with a copy of the text (none leaves the value without text); 0 when
+    // memory ran out, and the value is then without text.
+    BOOL SetText(const char* pchValue);
+
+private:
+    std::unique_ptr<char[]> pchText;
+};

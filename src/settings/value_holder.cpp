@@ -1,0 +1,88 @@
+#include "settings/value_holder.h"
+
+#include "settings/settings_memory.h"
+#include "settings/validators.h"
+
+ValueHolder::ValueHolder(LONG nTypeIn) : nType(nTypeIn) {}
+
+ValueHolder::ValueHolder(LONG nTypeIn, const Validator* pValidator) : nType(nTypeIn) {
+    AddValidator(pValidator);
+}
+
+LONG ValueHolder::GetInteger() const {
+    if (nType != kTypeInteger || pValue == nullptr) {
+        return 0;
+    }
+    return static_cast<const IntegerValue*>(pValue.get())->GetInteger();
+}
+
+const char* ValueHolder::GetText() const {
+    if (nType != kTypeString || pValue == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const StringValue*>(pValue.get())->GetText();
+}
+
+BOOL ValueHolder::SetValue(const Value* pNewValue) {
+    if (pNewValue != nullptr && pNewValue->GetType() != nType) {
+        return FALSE;
+    }
+    // The old value goes first, so a copy that fails leaves the holder empty.
+    pValue.reset();
+    if (pNewValue == nullptr) {
+        return TRUE;
+    }
+    std::unique_ptr<Value> pCopy;
+    if (!pNewValue->Clone(pCopy)) {
+        return FALSE;
+    }
+    pValue = std::move(pCopy);
+    return TRUE;
+}
+
+BOOL ValueHolder::SetValue(std::unique_ptr<Value>& pNewValue) {
+    if (pNewValue != nullptr && pNewValue->GetType() != nType) {
+        return FALSE;
+    }
+    pValue = std::move(pNewValue);
+    return TRUE;
+}
+
+BOOL ValueHolder::SetInteger(LONG nValue) {
+    std::unique_ptr<Value> pNew = MakeOwned<IntegerValue>(nValue);
+    if (pNew == nullptr) {
+        return FALSE;
+    }
+    return SetValue(pNew);
+}
+
+BOOL ValueHolder::SetString(const char* pchValue) {
+    std::unique_ptr<StringValue> pNew = MakeOwned<StringValue>();
+    if (pNew == nullptr || !pNew->SetText(pchValue)) {
+        return FALSE;
+    }
+    std::unique_ptr<Value> pTaken = std::move(pNew);
+    return SetValue(pTaken);
+}
+
+BOOL ValueHolder::AddValidator(const Validator* pValidator) {
+    if (pValidator == nullptr) {
+        return TRUE;
+    }
+    for (const Validator*& pPlace : apValidators) {
+        if (pPlace == nullptr) {
+            pPlace = pValidator;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL ValueHolder::Validate() const {
+    for (const Validator* pValidator : apValidators) {
+        if (pValidator != nullptr && !pValidator->Check(pValue.get())) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

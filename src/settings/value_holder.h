@@ -1,0 +1,54 @@
+// A typed current value with the rules it must meet: a runtime attribute on
+// its own, and the value part of every setting.
+#pragma once
+
+#include "settings/value.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class Validator;
+
+class ValueHolder {
+public:
+    static constexpr size_t kMaxValidators = 10;
+
+    explicit ValueHolder(LONG nTypeIn);
+    // The validator (none allowed) is attached as by AddValidator.
+    ValueHolder(LONG nTypeIn, const Validator* pValidator);
+    ValueHolder(const ValueHolder&) = delete;
+    ValueHolder& operator=(const ValueHolder&) = delete;
+
+    LONG GetType() const { return nType; }
+    BOOL HasValue() const { return pValue != nullptr ? TRUE : FALSE; }
+    // Still owned by the holder.
+    const Value* GetValue() const { return pValue.get(); }
+    // 0 unless the holder is an integer holder with a value.
+    LONG GetInteger() const;
+    // None unless the holder is a string holder with a value; the value's text
+    // may itself be none.
+    const char* GetText() const;
+
+    // Copies the value (none empties the holder). 0 when its type differs
+    // (nothing changes) or the copy could not be made (the holder is empty).
+    BOOL SetValue(const Value* pNewValue);
+    // Takes the value: on success pNewValue is empty; on a type mismatch the
+    // caller keeps it and nothing changes.
+    BOOL SetValue(std::unique_ptr<Value>& pNewValue);
+    // 0 when memory ran out; the old value is then kept.
+    BOOL SetInteger(LONG nValue);
+    // None is accepted and gives a value without text.
+    BOOL SetString(const char* pchValue);
+
+    // 0 when all places are taken. Attaching none changes nothing.
+    BOOL AddValidator(const Validator* pValidator);
+    // 1 when every attached validator accepts the current value.
+    BOOL Validate() const;
+
+private:
+    LONG nType;
+    std::unique_ptr<Value> pValue;
+    // Borrowed: the validators are process-wide.
+    std::array<const Validator*, kMaxValidators> apValidators{};
+};

@@ -1,0 +1,84 @@
+#include "debug_output.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+std::string g_captured;
+
+LONG CALLBACK CollectDebugPrint(EXCEPTION_POINTERS* pInfo) {
+    const EXCEPTION_RECORD* pRecord = pInfo->ExceptionRecord;
+    if (pRecord->ExceptionCode == DBG_PRINTEXCEPTION_C && pRecord->NumberParameters >= 2) {
+        // Parameter 0 is the length with the terminator, parameter 1 the text.
+        const char* pchText = reinterpret_cast<const char*>(pRecord->ExceptionInformation[1]);
+        size_t cchText = static_cast<size_t>(pRecord->ExceptionInformation[0]);
+        if (pchText != nullptr) {
+            g_captured.append(pchText, strnlen(pchText, cchText));
+        }
+    }
+    // Let the system go on as if nobody had looked.
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+#else
+const char kDebugOutputVariable[] = "KAVORI_DEBUG_OUTPUT";
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+DebugOutputCapture::DebugOutputCapture() {
+    g_captured.clear();
+    m_hHandler = AddVectoredExceptionHandler(1, CollectDebugPrint);
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+    if (m_hHandler != nullptr) {
+        RemoveVectoredExceptionHandler(m_hHandler);
+    }
+    g_captured.clear();
+}
+
+std::string DebugOutputCapture::Text() const {
+    return g_captured;
+}
+
+#else
+
+DebugOutputCapture::DebugOutputCapture() {
+    const char* pchPrevious = std::getenv(kDebugOutputVariable);
+    m_bHadPrevious = pchPrevious != nullptr;
+    if (m_bHadPrevious) {
+        m_previous = pchPrevious;
+    }
+    SetEnvironment(kDebugOutputVariable, m_dir.File("debug-output.txt").c_str());
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+    SetEnvironment(kDebugOutputVariable, m_bHadPrevious ? m_previous.c_str() : nullptr);
+}
+
+std::string DebugOutputCapture::Text() const {
+    return ReadFileBytes(m_dir.File("debug-output.txt"));
+}
+
+#endif
+
+std::vector<std::string> DebugOutputCapture::Lines() const {
+    std::vector<std::string> lines;
+    std::string text = Text();
+    size_t nStart = 0;
+    while (nStart < text.size()) {
+        size_t nEnd = text.find('\n', nStart);
+        size_t nNext = nEnd == std::string::npos ? text.size() : nEnd + 1;
+        lines.push_back(text.substr(nStart, nNext - nStart));
+        nStart = nNext;
+    }
+    return lines;
+}

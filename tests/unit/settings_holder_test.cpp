@@ -1,0 +1,196 @@
+// ValueHolder and the default part of a setting: typed values, taking and
+// copying, rules, and what a failed copy leaves.
+#include "settings/ini_file_setting.h"
+#include "settings/validators.h"
+#include "settings/value_holder.h"
+#include "settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(SettingsValueHolder, StartsEmptyOfItsType) {
+    ValueHolder integer(kTypeInteger);
+    ValueHolder text(kTypeString, &g_validatorNonEmpty);
+    EXPECT_EQ(kTypeInteger, integer.GetType());
+    EXPECT_EQ(kTypeString, text.GetType());
+    EXPECT_FALSE(integer.HasValue());
+    EXPECT_EQ(nullptr, integer.GetValue());
+    EXPECT_EQ(0, integer.GetInteger());
+    EXPECT_EQ(nullptr, text.GetText());
+}
+
+TEST(SettingsValueHolder, TypedSetAndGet) {
+    ValueHolder integer(kTypeInteger);
+    ValueHolder text(kTypeString);
+
+    EXPECT_TRUE(integer.SetInteger(-1));
+    EXPECT_TRUE(integer.HasValue());
+    EXPECT_EQ(-1, integer.GetInteger());
+    EXPECT_EQ(nullptr, integer.GetText()) << "an integer holder has no text";
+
+    EXPECT_TRUE(text.SetString("Harbell"));
+    EXPECT_STREQ("Harbell", text.GetText());
+    EXPECT_EQ(0, text.GetInteger()) << "a string holder has no integer";
+
+    // None is a value without text: present, but no text.
+    EXPECT_TRUE(text.SetString(nullptr));
+    EXPECT_TRUE(text.HasValue());
+    EXPECT_EQ(nullptr, text.GetText());
+}
+
+TEST(SettingsValueHolder, SetValueTakesOrCopiesOnlyItsType) {
+    ValueHolder holder(kTypeInteger);
+    ASSERT_TRUE(holder.SetInteger(7));
+
+    struct Case {
+        const char* pchName;
+        std::unique_ptr<Value> pValue;
+        bool bCopy;
+        BOOL bResult;
+        bool bHasValueAfter;
+        LONG nIntegerAfter;
+    };
+    Case cases[] = {
+        {"copy of the other type", std::make_unique<StringValue>("1"), true, FALSE, true, 7},
+        {"take of the other type", std::make_unique<StringValue>("1"), false, FALSE, true, 7},
+        {"copy of an integer", std::make_unique<IntegerValue>(8), true, TRUE, true, 8},
+        {"take of an integer", std::make_unique<IntegerValue>(9), false, TRUE, true, 9},
+        {"copy of none empties", nullptr, true, TRUE, false, 0},
+        {"take of none empties", nullptr, false, TRUE, false, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.pchName);
+        ASSERT_TRUE(holder.SetInteger(7));
+        Value* pGiven = c.pValue.get();
+        BOOL bResult = c.bCopy ? holder.SetValue(static_cast<const Value*>(c.pValue.get())) : holder.SetValue(c.pValue);
+        EXPECT_EQ(c.bResult, bResult);
+        EXPECT_EQ(c.bHasValueAfter, holder.HasValue() != FALSE);
+        EXPECT_EQ(c.nIntegerAfter, holder.GetInteger());
+        if (pGiven != nullptr && c.bResult) {
+            // Taken: the holder now owns the very object; copied: its own.
+            EXPECT_EQ(!c.bCopy, holder.GetValue() == pGiven);
+            EXPECT_EQ(c.bCopy, c.pValue != nullptr);
+        } else if (pGiven != nullptr) {
+            EXPECT_EQ(pGiven, c.pValue.get()) << "refused: the caller keeps its value";
+        }
+    }
+}
+
+TEST(SettingsValueHolder, ValidatorsAndValidate) {
+    ValueHolder noRule(kTypeString);
+    EXPECT_TRUE(noRule.Validate()) << "no rule and no value";
+
+    ValueHolder rule(kTypeString, &g_validatorNonEmpty);
+    EXPECT_FALSE(rule.Validate()) << "a rule and no value";
+    ASSERT_TRUE(rule.SetString(""));
+    EXPECT_FALSE(rule.Validate());
+    ASSERT_TRUE(rule.SetString("x"));
+    EXPECT_TRUE(rule.Validate());
+
+    // Every rule must accept; places beyond the tenth are refused.
+    ValueHolder integer(kTypeInteger);
+    RangeValidator wide(0, 100);
+    RangeValidator narrow(5, 6);
+    for (size_t i = 0; i < ValueHolder::kMaxValidators - 1; ++i) {
+        EXPECT_TRUE(integer.AddValidator(&wide));
+    }
+    EXPECT_TRUE(integer.AddValidator(nullptr)) << "none takes no place";
+    EXPECT_TRUE(integer.AddValidator(&narrow));
+    EXPECT_FALSE(integer.AddValidator(&wide)) << "all ten places are taken";
+    ASSERT_TRUE(integer.SetInteger(50));
+    EXPECT_FALSE(integer.Validate()) << "the tenth rule refuses";
+    ASSERT_TRUE(integer.SetInteger(5));
+    EXPECT_TRUE(integer.Validate());
+}
+
+TEST(SettingsValueHolder, MemoryExhaustion) {
+    {
+        SCOPED_TRACE("SetInteger keeps the old value");
+        ValueHolder holder(kTypeInteger);
+        ASSERT_TRUE(holder.SetInteger(1));
+        AllocationFailure failure(0);
+        EXPECT_FALSE(holder.SetInteger(2));
+        EXPECT_EQ(1, holder.GetInteger());
+    }
+    const int allowed[] = {0, 1};  // no value object; no text for it
+    for (int nAllowed : allowed) {
+        SCOPED_TRACE(nAllowed);
+        ValueHolder holder(kTypeString);
+        ASSERT_TRUE(holder.SetString("old"));
+        AllocationFailure failure(nAllowed);
+        EXPECT_FALSE(holder.SetString("new"));
+        EXPECT_STREQ("old", holder.GetText()) << "SetString keeps the old value";
+    }
+    {
+        SCOPED_TRACE("a failed copy leaves the holder empty");
+        ValueHolder holder(kTypeInteger);
+        ASSERT_TRUE(holder.SetInteger(1));
+        IntegerValue source(2);
+        AllocationFailure failure(0);
+        EXPECT_FALSE(holder.SetValue(static_cast<const Value*>(&source)));
+        EXPECT_FALSE(holder.HasValue());
+    }
+}
+
+// SettingDefault through the one class that implements it.
+TEST(SettingsDefault, SetApplyAndReplace) {
+    IniFileSetting setting(kTypeString, "DisplayName", nullptr, &g_validatorNonEmpty);
+    EXPECT_FALSE(setting.HasDefault());
+    EXPECT_FALSE(setting.ApplyDefault()) << "nothing to apply";
+
+    StringValue source("Harbell Antivirus");
+    EXPECT_TRUE(setting.SetDefault(&source));
+    EXPECT_TRUE(setting.HasDefault());
+    ASSERT_NE(nullptr, setting.GetDefault());
+    EXPECT_NE(static_cast<const Value*>(&source), setting.GetDefault()) << "a copy";
+    EXPECT_TRUE(setting.ApplyDefault());
+    EXPECT_STREQ("Harbell Antivirus", setting.GetHolder().GetText());
+
+    // The applied default is the setting's own copy: changing the default later
+    // leaves the value alone.
+    StringValue other("Other");
+    EXPECT_TRUE(setting.SetDefault(&other));
+    EXPECT_STREQ("Harbell Antivirus", setting.GetHolder().GetText());
+
+    EXPECT_TRUE(setting.SetDefault(static_cast<const Value*>(nullptr)));
+    EXPECT_FALSE(setting.HasDefault()) << "none removes the default";
+
+    std::unique_ptr<Value> pTaken = std::make_unique<StringValue>("taken");
+    const Value* pGiven = pTaken.get();
+    EXPECT_TRUE(setting.SetDefault(pTaken));
+    EXPECT_EQ(nullptr, pTaken);
+    EXPECT_EQ(pGiven, setting.GetDefault());
+
+    AllocationFailure failure(0);
+    EXPECT_FALSE(setting.SetDefault(&source));
+    EXPECT_FALSE(setting.HasDefault()) << "a copy that failed leaves no default";
+    EXPECT_EQ(nullptr, setting.GetDefault());
+}
+
+TEST(SettingsDefault, FixedDefaultsAtConstruction) {
+    IniFileSetting integer("Reboot", nullptr, 2, &g_validatorOneToThree);
+    ASSERT_TRUE(integer.HasDefault());
+    EXPECT_EQ(kTypeInteger, integer.GetDefault()->GetType());
+    EXPECT_EQ(2, static_cast<const IntegerValue*>(integer.GetDefault())->GetInteger());
+    EXPECT_FALSE(integer.GetHolder().HasValue()) << "no current value until read or set";
+
+    IniFileSetting empty("SuiteName", nullptr, "", &g_validatorNonEmpty);
+    ASSERT_TRUE(empty.HasDefault());
+    const char* pchDefault = static_cast<const StringValue*>(empty.GetDefault())->GetText();
+    ASSERT_NE(nullptr, pchDefault) << "\"\" is a default with the empty text";
+    EXPECT_STREQ("", pchDefault);
+    EXPECT_STREQ("SuiteName", empty.GetName());
+
+    const int allowed[] = {1, 2};  // the default's value object; its text (the name took one)
+    for (int nAllowed : allowed) {
+        SCOPED_TRACE(nAllowed);
+        AllocationFailure failure(nAllowed);
+        IniFileSetting lost("DefaultSuiteDir", nullptr, "Harbell", &g_validatorNonEmpty);
+        EXPECT_FALSE(lost.HasDefault()) << "a default that could not be made is none";
+    }
+}
+
+}  // namespace

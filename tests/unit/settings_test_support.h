@@ -1,0 +1,116 @@
+// Shared pieces of the settings unit tests: a storage double, the allocation
+// failure switch as a scope, and the trace as lines.
+#pragma once
+
+#include "debug_output.h"
+#include "settings/setting_storage.h"
+#include "settings/settings_memory.h"
+#include "settings/value.h"
+#include "trace/trace_log.h"
+
+#include <string>
+#include <vector>
+
+// Every allocation of the settings layer after the first nAllowed fails while
+// the object lives.
+class AllocationFailure {
+public:
+    explicit AllocationFailure(int nAllowed) { SettingsMemory::FailAfter(nAllowed); }
+    ~AllocationFailure() { SettingsMemory::Restore(); }
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
+
+// A storage that answers as told and records what it was asked.
+class StorageDouble final : public SettingStorage {
+public:
+    Status nReadStatus = kStatusOk;
+    LONG nReadInteger = 0;
+    const char* pchReadText = nullptr;
+    Status nWriteStatus = kStatusOk;
+    Status nDeleteStatus = kStatusOk;
+
+    int nReads = 0;
+    int nWrites = 0;
+    int nDeletes = 0;
+    std::string lastName;
+    bool bWroteValue = false;
+    LONG nWrittenInteger = 0;
+    std::string writtenText;
+
+    Status Read(const StringValue* pName, Value* pValue) override {
+        ++nReads;
+        Remember(pName);
+        if (nReadStatus != kStatusOk) {
+            return nReadStatus;
+        }
+        if (pValue->GetType() == kTypeInteger) {
+            static_cast<IntegerValue*>(pValue)->SetInteger(nReadInteger);
+        } else if (!static_cast<StringValue*>(pValue)->SetText(pchReadText)) {
+            return kStatusNoMemory;
+        }
+        return kStatusOk;
+    }
+    Status Write(const StringValue* pName, const Value* pValue) override {
+        ++nWrites;
+        Remember(pName);
+        bWroteValue = pValue != nullptr;
+        if (pValue == nullptr) {
+            return kStatusStorageFailure;
+        }
+        if (pValue->GetType() == kTypeInteger) {
+            nWrittenInteger = static_cast<const IntegerValue*>(pValue)->GetInteger();
+        } else {
+            // As the real storages: a value without text is not stored.
+            const char* pchText = static_cast<const StringValue*>(pValue)->GetText();
+            if (pchText == nullptr) {
+                return kStatusStorageFailure;
+            }
+            writtenText = pchText;
+        }
+        return nWriteStatus;
+    }
+    Status Delete(const StringValue* pName) override {
+        ++nDeletes;
+        Remember(pName);
+        return nDeleteStatus;
+    }
+
+private:
+    void Remember(const StringValue* pName) {
+        lastName = pName != nullptr && pName->GetText() != nullptr ? pName->GetText() : "(none)";
+    }
+};
+
+// The trace printed while the object lives, one entry per line: the level
+// column followed by the indentation and the message. Other columns (thread,
+// date, tick count) that a started trace log may add are left out.
+class TraceCapture {
+public:
+    TraceCapture() {
+        // Lines go to the debugger output whenever no trace file is open.
+        TraceLog::Close();
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : output.Lines()) {
+            size_t nLastTab = line.rfind('\t');
+            if (line.size() < 2 || nLastTab == std::string::npos) {
+                lines.push_back(line);
+            } else {
+                lines.push_back(line.substr(0, 2) + line.substr(nLastTab + 1));
+            }
+        }
+        return lines;
+    }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : Lines()) {
+            text += line;
+        }
+        return text;
+    }
+
+private:
+    DebugOutputCapture output;
+};
