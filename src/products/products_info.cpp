@@ -1,21 +1,79 @@
-// First form: no product lists yet, so the library stays in phase 0.
 #include "products/products_info.h"
 
+#include "products/product.h"
+#include "products/product_ids.h"
+#include "settings/settings_memory.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 #include "trace/trace_text.h"
 
-ProductsInfo::ProductsInfo() : lastPhase(4), currentPhase(0), highestPhase(0) {}
+namespace {
 
-ProductsInfo::~ProductsInfo() = default;
+constexpr DWORD kLastPhase = 4;
+constexpr DWORD kSelectionPhase = 3;
+constexpr LONG kPageNotShown = -1;
 
-Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char**,
-                                            const char**) {
+}  // namespace
+
+ProductsInfo::ProductsInfo()
+    : lastPhase(kLastPhase),
+      currentPhase(0),
+      highestPhase(0),
+      filterSelected(ProductIds::kSelected, 0),
+      filter20101(ProductIds::kAttribute20101, 1),
+      filter20118OrAlwaysCall(ProductIds::kAttribute20118, 1, ProductIds::kAlwaysCallPlugInDll, 0),
+      filter20118(ProductIds::kAttribute20118, 1),
+      filter20119(ProductIds::kAttribute20119, 1) {
+    // A list that cannot be created leaves its slot empty: its phase is then
+    // never entered and the initialisation reports no memory.
+    apLists[1] = MakeOwned<ProductsList>(TRUE, nullptr);
+    apLists[2] = MakeOwned<ProductsList>(FALSE, &filter20101);
+    apLists[3] = MakeOwned<ProductsList>(FALSE, &filter20118OrAlwaysCall);
+    apLists[4] = MakeOwned<ProductsList>(FALSE, &filterSelected);
+    if (apLists[4]) {
+        apLists[4]->AddFilter(&filter20118);
+        apLists[4]->AddFilter(&filter20119);
+    }
+}
+
+ProductsInfo::~ProductsInfo() {
+    // The full list first: it destroys the products the other lists refer to.
+    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
+        apLists[dwPhase].reset();
+    }
+}
+
+Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char** ppchFailedSetting,
+                                            const char** ppchProductName) {
     TraceText text;
     text.Append("ProductsInfo::InitializeProductsInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(")\n");
     TraceScope scope(text.Text());
     currentPhase = 0;
-    return kStatusNoMemory;
+    failure.Clear();
+    Status nStatus = kStatusNoMemory;
+    if (apLists[1]) {
+        // The derived lists only refer to the products; forget them before
+        // the full list destroys them.
+        for (DWORD dwPhase = 2; dwPhase <= lastPhase; ++dwPhase) {
+            if (apLists[dwPhase]) {
+                apLists[dwPhase]->RemoveAll();
+            }
+        }
+        apLists[1]->RemoveAll();
+        nStatus = apLists[1]->ReadProducts(pchPath1, pchPath2, &failure);
+    }
+    if (nStatus != kStatusOk) {
+        if (ppchFailedSetting != nullptr) {
+            *ppchFailedSetting = failure.GetSettingName();
+        }
+        if (ppchProductName != nullptr) {
+            *ppchProductName = failure.GetProductName();
+        }
+        return nStatus;
+    }
+    apLists[1]->LogInitialProductsInfo();
+    currentPhase = 1;
+    return kStatusOk;
 }
 
 BOOL ProductsInfo::SetPhase(DWORD dwPhase) {
@@ -27,34 +85,70 @@ BOOL ProductsInfo::SetPhase(DWORD dwPhase) {
 }
 
 BOOL ProductsInfo::NextPhase() {
-    return FALSE;
+    DWORD dwNext = currentPhase + 1;
+    if (dwNext > lastPhase || !apLists[dwNext] || CurrentList() == nullptr) {
+        return FALSE;
+    }
+    apLists[dwNext]->CopyFiltered(*CurrentList());
+    // Going forward from an earlier phase makes the phases after it
+    // unreachable until they are derived again.
+    currentPhase = dwNext;
+    highestPhase = dwNext;
+    return TRUE;
+}
+
+ProductsList* ProductsInfo::CurrentList() const {
+    return currentPhase < kListSlots ? apLists[currentPhase].get() : nullptr;
 }
 
 DWORD ProductsInfo::GetProductsCount() const {
-    return 0;
+    ProductsList* pList = CurrentList();
+    return pList != nullptr ? pList->GetProductsCount() : 0;
 }
 
-SettingsRepository* ProductsInfo::GetProductSettings(DWORD) {
-    return nullptr;
+Product* ProductsInfo::GetProduct(DWORD dwIndex) const {
+    ProductsList* pList = CurrentList();
+    return pList != nullptr ? pList->GetProduct(dwIndex) : nullptr;
 }
 
-BOOL ProductsInfo::GetProductIndex(const char*, DWORD*) const {
-    return FALSE;
+SettingsRepository* ProductsInfo::GetProductSettings(DWORD dwIndex) const {
+    Product* pProduct = GetProduct(dwIndex);
+    return pProduct != nullptr ? pProduct->GetSettings() : nullptr;
 }
 
-BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char*, DWORD,
-                                               SettingsRepository*, LONG*) {
+BOOL ProductsInfo::GetProductIndex(const char* pchName, DWORD* pdwIndex) const {
+    ProductsList* pList = CurrentList();
+    return pList != nullptr && pList->FindProduct(pchName, pdwIndex) ? TRUE : FALSE;
+}
+
+BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
+                                               DWORD dwBitmapId, SettingsRepository* pGeneralSettings, LONG* pnResult) {
     TraceText text;
     text.Append("ProductsInfo::ShowProductsSelectionDialog(").Append(pchModulePath).Append(",");
     text.AppendPointer(hwndParent).Append(")\n");
     TraceScope scope(text.Text());
-    if (currentPhase != 3) {
+    if (currentPhase != kSelectionPhase) {
         TraceLog::Print(kPrintInfo, 0, "%s", "Invalid phase.\n");
         return FALSE;
     }
-    return FALSE;
+    LONG nResult = RunSelectionPage(pchModulePath, hwndParent, pchCaption, dwBitmapId, pGeneralSettings);
+    if (pnResult != nullptr) {
+        *pnResult = nResult;
+    }
+    return nResult != kPageNotShown ? TRUE : FALSE;
+}
+
+LONG ProductsInfo::RunSelectionPage(const char*, HWND, const char*, DWORD, SettingsRepository*) {
+    // The selection page is not part of the library yet: it reports that it
+    // cannot be shown, as it does when the installer's resource module is missing.
+    return kPageNotShown;
 }
 
 void ProductsInfo::Destroy() {
+    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
+        if (apLists[dwPhase]) {
+            apLists[dwPhase]->RemoveAll();
+        }
+    }
     currentPhase = 0;
 }

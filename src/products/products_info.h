@@ -1,7 +1,15 @@
 // The suite's products in the lists of the four setup phases.
 #pragma once
 
+#include "products/product_filter.h"
+#include "products/products_list.h"
 #include "settings/settings_repository.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class Product;
 
 class ProductsInfo {
 public:
@@ -10,23 +18,48 @@ public:
     ProductsInfo(const ProductsInfo&) = delete;
     ProductsInfo& operator=(const ProductsInfo&) = delete;
 
-    // On failure *ppchFailedSetting and *ppchProductName (when given) name what
-    // failed; either may be none. The product name stays valid until the next call.
+    // Reads the products into the list of phase 1 and enters phase 1. On failure
+    // *ppchFailedSetting and *ppchProductName (when given) name what failed; either
+    // may be none. The product name is this object's copy: it stays valid until
+    // the next call, also after the products it named are gone.
     Status InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char** ppchFailedSetting,
                                   const char** ppchProductName);
     DWORD GetPhase() const { return currentPhase; }
+    // Makes a phase up to the highest one entered current again; its list is
+    // kept as it was last derived.
     BOOL SetPhase(DWORD dwPhase);
+    // Derives the next phase's list from the current list and enters it.
     BOOL NextPhase();
     DWORD GetProductsCount() const;
+    // The product at that position of the current list, or none.
+    Product* GetProduct(DWORD dwIndex) const;
     // The repository of the product at that position of the current list, or none.
-    SettingsRepository* GetProductSettings(DWORD dwIndex);
+    SettingsRepository* GetProductSettings(DWORD dwIndex) const;
     BOOL GetProductIndex(const char* pchName, DWORD* pdwIndex) const;
+    // Shows the product selection page in phase 3. *pnResult (when given) gets the
+    // page's result: 1 Next, 12 Back, 2 Cancel, -1 not shown. 1 when it was shown.
     BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
                                      DWORD dwBitmapId, SettingsRepository* pGeneralSettings, LONG* pnResult);
+    // Back to phase 0 without products.
     void Destroy();
 
 private:
+    static constexpr size_t kListSlots = 64;
+
+    ProductsList* CurrentList() const;
+    // Builds, runs and destroys the selection page over the list of phase 3.
+    LONG RunSelectionPage(const char* pchModulePath, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
+                          SettingsRepository* pGeneralSettings);
+
+    // Indexed by phase: slot 0 (phase 0) and the slots after the last phase stay empty.
+    std::array<std::unique_ptr<ProductsList>, kListSlots> apLists;
     DWORD lastPhase;
     DWORD currentPhase;
     DWORD highestPhase;
+    SettingFilter filterSelected;
+    SettingFilter filter20101;
+    TwoSettingsFilter filter20118OrAlwaysCall;
+    SettingFilter filter20118;
+    SettingFilter filter20119;
+    ReadFailure failure;
 };

@@ -1,0 +1,31 @@
+# Runs the sample installer and compares its output with the expected
+# transcript. Paths differ between builds and machines, so the lines that show
+# them are compared with the path replaced by a placeholder.
+#   cmake -DINSTALLER=... [-DEMULATOR=...] -DSUITE_DIR=... -DWORK_DIR=... -DEXPECTED=... -DPLAN=... -P this
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND ${EMULATOR} "${INSTALLER}" --suite "${SUITE_DIR}" --work "${WORK_DIR}" ${PLAN}
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "sample installer exited with ${result}\n${output}\n${errors}")
+endif()
+
+string(REPLACE "\r\n" "\n" output "${output}")
+string(REGEX REPLACE "(^|\n)(Suite|Work directory|Trace log): [^\n]*" "\\1\\2: <path>" output "${output}")
+file(READ "${EXPECTED}" expected)
+if(NOT output STREQUAL expected)
+    file(WRITE "${WORK_DIR}/actual_output.txt" "${output}")
+    execute_process(COMMAND diff -u "${EXPECTED}" "${WORK_DIR}/actual_output.txt")
+    message(FATAL_ERROR "sample installer output differs from ${EXPECTED}; actual output in ${WORK_DIR}/actual_output.txt")
+endif()
+
+# The settings went into the copy of the suite, and only there.
+file(READ "${WORK_DIR}/plugins.ini" written)
+if(NOT written MATCHES "InstallationDirectory=C:\\\\Program Files\\\\Tessivar\\\\Harbell\\\\Core")
+    message(FATAL_ERROR "the work copy of plugins.ini lacks the installation directory written back:\n${written}")
+endif()
+foreach(file harbell.ini hbsetup.ini products.ini plugins.ini)
+    file(READ "${SUITE_DIR}/${file}" original)
+    if(original MATCHES "InstallationDirectory=|DestinationPath=")
+        message(FATAL_ERROR "the sample suite's ${file} was written to")
+    endif()
+endforeach()

@@ -1,0 +1,70 @@
+#include "products/product.h"
+
+#include "products/product_ids.h"
+#include "settings/setting_tables.h"
+#include "settings/settings_memory.h"
+#include "settings/value_holder.h"
+
+#include <new>
+
+namespace {
+
+// The non-empty rule of the section-naming settings, asked of the text itself.
+bool HasText(ValueHolder* pHolder) {
+    const char* pchText = pHolder->GetText();
+    return pchText != nullptr && *pchText != '\0';
+}
+
+bool CopyText(std::string& target, const char* pchText) {
+    try {
+        target.assign(pchText);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Product> Product::Create() {
+    if (!SettingsMemory::MayAllocate()) {
+        return nullptr;
+    }
+    std::unique_ptr<Product> pProduct(new (std::nothrow) Product());
+    if (!pProduct) {
+        return nullptr;
+    }
+    // Index 0 is "no storage"; the repository keeps the pointers it needs.
+    SettingStorage* const apStorageMap[] = {nullptr, &pProduct->storage1, &pProduct->storage2};
+    pProduct->pSettings =
+        MakeOwned<SettingsRepository>(kGroupProduct, kProductAttributeTable, kProductSettingTable, apStorageMap);
+    if (!pProduct->pSettings) {
+        return nullptr;
+    }
+    return pProduct;
+}
+
+Product::~Product() = default;
+
+BOOL Product::BindStorages(const char* pchPath1, const char* pchPath2) {
+    ValueHolder* pName = pSettings->Find(ProductIds::kProductName, kAnyKindMask);
+    if (pName == nullptr || !HasText(pName) || !CopyText(sectionName1, pName->GetText())) {
+        return FALSE;
+    }
+    storage1.Bind(pchPath1, sectionName1.c_str());
+
+    ValueHolder* pPlugIn = pSettings->Find(ProductIds::kPlugInDll, kAnyKindMask);
+    if (pPlugIn == nullptr) {
+        return FALSE;
+    }
+    if (!pPlugIn->HasValue()) {
+        // From the product's own section, which storage 1 now names; a failure
+        // shows below as a missing value.
+        pSettings->Read(ProductIds::kPlugInDll);
+    }
+    if (!HasText(pPlugIn) || !CopyText(sectionName2, pPlugIn->GetText())) {
+        return FALSE;
+    }
+    storage2.Bind(pchPath2, sectionName2.c_str());
+    return TRUE;
+}

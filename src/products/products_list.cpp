@@ -1,0 +1,202 @@
+#include "products/products_list.h"
+
+#include "platform/bounded_copy.h"
+#include "products/product.h"
+#include "products/product_filter.h"
+#include "products/product_ids.h"
+#include "trace/trace_log.h"
+#include "trace/trace_scope.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kSuiteProductsSection[] = "Suite Products";
+// Also the default of the read, so a missing key reads as this word.
+const char kEndOfList[] = "error";
+constexpr size_t kKeySize = 64;
+constexpr size_t kValueSize = 1024;
+
+// Trace lines never hand a null text to "%s".
+const char* Printable(const char* pchText) {
+    return pchText != nullptr ? pchText : "(null)";
+}
+
+const char* ProductName(Product* pProduct) {
+    SettingsRepository* pSettings = pProduct->GetSettings();
+    return pSettings != nullptr ? pSettings->GetStringValue(ProductIds::kProductName) : nullptr;
+}
+
+}  // namespace
+
+void ReadFailure::Clear() {
+    pchSettingName = nullptr;
+    bHasProductName = false;
+    szProductName[0] = '\0';
+}
+
+void ReadFailure::Set(const char* pchSetting, const char* pchProduct) {
+    pchSettingName = pchSetting;
+    bHasProductName = pchProduct != nullptr;
+    CopyBounded(szProductName, sizeof(szProductName), pchProduct);
+}
+
+void ProductRelease::operator()(Product* pProduct) const {
+    if (bOwns) {
+        delete pProduct;
+    }
+}
+
+ProductsList::ProductsList(BOOL bOwnsIn, ProductFilter* pFilter) : bOwns(bOwnsIn) {
+    if (pFilter != nullptr) {
+        apFilters[0] = pFilter;
+    }
+}
+
+ProductsList::~ProductsList() {
+    RemoveAll();
+}
+
+void ProductsList::RemoveAll() {
+    for (DWORD i = 0; i < dwCount; ++i) {
+        apProducts[i].reset();
+    }
+    dwCount = 0;
+}
+
+BOOL ProductsList::AddProduct(Product* pProduct) {
+    if (dwCount >= kMaxProducts) {
+        return FALSE;
+    }
+    apProducts[dwCount] = std::unique_ptr<Product, ProductRelease>(pProduct, ProductRelease(bOwns != FALSE));
+    ++dwCount;
+    return TRUE;
+}
+
+Product* ProductsList::GetProduct(DWORD dwIndex) const {
+    return dwIndex < dwCount ? apProducts[dwIndex].get() : nullptr;
+}
+
+BOOL ProductsList::FindProduct(const char* pchName, DWORD* pdwIndex) const {
+    if (pchName == nullptr) {
+        return FALSE;
+    }
+    for (DWORD i = 0; i < dwCount; ++i) {
+        const char* pchProductName = ProductName(apProducts[i].get());
+        if (pchProductName != nullptr && lstrcmpiA(pchProductName, pchName) == 0) {
+            if (pdwIndex != nullptr) {
+                *pdwIndex = i;
+            }
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL ProductsList::AddFilter(ProductFilter* pFilter) {
+    for (ProductFilter*& pSlot : apFilters) {
+        if (pSlot == nullptr) {
+            pSlot = pFilter;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+bool ProductsList::Passes(Product* pProduct) const {
+    for (ProductFilter* pFilter : apFilters) {
+        if (pFilter != nullptr && !pFilter->Accepts(pProduct)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProductsList::CopyFiltered(const ProductsList& source) {
+    RemoveAll();
+    for (DWORD i = 0; i < source.dwCount; ++i) {
+        Product* pProduct = source.apProducts[i].get();
+        if (Passes(pProduct)) {
+            AddProduct(pProduct);
+        }
+    }
+    LogProductsNames();
+}
+
+Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, ReadFailure* pFailure) {
+    Status nStatus = kStatusOk;
+    for (int n = 1; nStatus == kStatusOk; ++n) {
+        char szKey[kKeySize];
+        std::snprintf(szKey, sizeof(szKey), "Product%dDescription", n);
+        char szValue[kValueSize] = {};
+        DWORD cchValue =
+            GetPrivateProfileStringA(kSuiteProductsSection, szKey, kEndOfList, szValue, sizeof(szValue), pchPath1);
+        if (cchValue == 0 || lstrcmpiA(szValue, kEndOfList) == 0) {
+            break;
+        }
+        std::unique_ptr<Product> pProduct = Product::Create();
+        if (!pProduct) {
+            nStatus = kStatusNoMemory;
+            if (pFailure != nullptr) {
+                pFailure->Set(nullptr, nullptr);
+            }
+            break;
+        }
+        TraceLog::Print(kPrintInfo, 0, "[Product [%s]]\n", szValue);
+        SettingsRepository* pSettings = pProduct->GetSettings();
+        pSettings->SetString(ProductIds::kProductName, szValue);
+        pProduct->BindStorages(pchPath1, pchPath2);
+        const char* pchFailedSetting = nullptr;
+        nStatus = pSettings->ReadInitialInfo(&pchFailedSetting);
+        if (nStatus != kStatusOk && pFailure != nullptr) {
+            pFailure->Set(pchFailedSetting, pSettings->GetStringValue(ProductIds::kDisplayName));
+        }
+        // Also a product whose reading failed: emptying the list below destroys it.
+        if (AddProduct(pProduct.get())) {
+            pProduct.release();
+        }
+    }
+    if (nStatus != kStatusOk) {
+        RemoveAll();
+    }
+    return nStatus;
+}
+
+void ProductsList::LogInitialProductsInfo() const {
+    TraceScope scope("ProductsList::LogInitialProductsInfo()\n");
+    for (DWORD i = 0; i < dwCount; ++i) {
+        Product* pProduct = apProducts[i].get();
+        TraceLog::Print(kPrintInfo, 0, "[#%d [%s]]\n", static_cast<int>(i), Printable(ProductName(pProduct)));
+        if (pProduct->GetSettings() != nullptr) {
+            pProduct->GetSettings()->LogInitialInfo();
+        }
+    }
+}
+
+void ProductsList::LogProductsNames() const {
+    TraceScope scope("ProductsList::LogProductsNames()\n");
+    TraceLog::Print(kPrintInfo, 0, "%s", "Products in the list:\n");
+    for (DWORD i = 0; i < dwCount; ++i) {
+        TraceLog::Print(kPrintInfo, 0, "%s\n", Printable(ProductName(apProducts[i].get())));
+    }
+}
+
+BOOL ProductsList::NotInstalledUninstallableProductExists() const {
+    TraceScope scope("ProductsList::NotInstalledUninstallableProductExists()\n");
+    for (DWORD i = 0; i < dwCount; ++i) {
+        SettingsRepository* pSettings = apProducts[i]->GetSettings();
+        if (pSettings == nullptr) {
+            continue;
+        }
+        const char* pchUnInstDll = pSettings->GetStringValue(ProductIds::kUnInstDll);
+        if (pSettings->GetIntegerValue(ProductIds::kInstalled) == 0 && pchUnInstDll != nullptr &&
+            *pchUnInstDll != '\0') {
+            TraceLog::Print(kPrintInfo, 0, "There is not-installed uninstallable product in the list: [%d].\n",
+                            static_cast<int>(i));
+            return TRUE;
+        }
+    }
+    TraceLog::Print(kPrintInfo, 0, "%s", "There are no not-installed uninstallable products in the list.\n");
+    return FALSE;
+}
