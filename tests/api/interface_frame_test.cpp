@@ -187,6 +187,22 @@ TEST_F(FrameTest, SelectionPageOutsidePhaseThreeIsRefused) {
     EXPECT_EQ("", kavori.LastError());
 }
 
+TEST_F(FrameTest, LongPathIsCutTo259Characters) {
+    // A 300-character path to the first general INI file, in a directory of its own.
+    std::string folder = dir.File(std::string(40, 'd'));
+    ASSERT_TRUE(MakeDirectory(folder));
+    std::string prefix = folder + (folder.find('\\') != std::string::npos ? "\\" : "/");
+    ASSERT_LT(prefix.size(), 200u);
+    std::string path1 = prefix + std::string(300 - prefix.size(), 'f');
+    ASSERT_EQ(300u, path1.size());
+    std::string cut = path1.substr(0, 259);
+
+    ASSERT_EQ(KAVORI_OK, kavori.InitializeGeneralInfo(path1.c_str(), dir.File("second.ini").c_str()));
+    ASSERT_EQ(KAVORI_OK, kavori.SetGeneralSetting(0x10200, 0, "Cut"));
+    ASSERT_EQ(KAVORI_OK, kavori.WriteGeneralSetting(0x10200));
+    EXPECT_NE(std::string::npos, ReadFileBytes(cut).find("SuiteName=Cut"));
+}
+
 TEST_F(FrameTest, EveryLoadStartsFromScratch) {
     ASSERT_EQ(KAVORI_INVALID_PARAMETER, kavori.InitializeGeneralInfo(nullptr, nullptr));
     kavori.Unload();

@@ -79,6 +79,11 @@ void RemoveFile(const std::string& path) {
     fs::remove(path, error);
 }
 
+bool MakeDirectory(const std::string& path) {
+    std::error_code error;
+    return fs::create_directories(path, error);
+}
+
 void SetEnvironment(const char* pchName, const char* pchValue) {
 #ifdef _WIN32
     SetEnvironmentVariableA(pchName, pchValue);

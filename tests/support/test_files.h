@@ -25,6 +25,7 @@ std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveFile(const std::string& path);
+bool MakeDirectory(const std::string& path);
 
 // Sets (or with null, removes) a variable of the process environment.
 void SetEnvironment(const char* pchName, const char* pchValue);
