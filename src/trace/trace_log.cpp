@@ -1,56 +1,546 @@
-// First form of the trace log: lines go to the debugger output with their
-// print-level column and indentation. The log file and its configuration
-// come with the full trace log.
+// The trace log. All of its state is constant-initialised: the root scope is
+// built during load, among other process-wide objects, and may print before
+// or after any of them.
 #include "trace/trace_log.h"
 
+#include "platform/bounded_copy.h"
+
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
+
+#ifdef _WIN32
+#include <share.h>
+#endif
 
 namespace {
 
-constexpr size_t kLineSize = 1024;
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
-bool g_bOutputOn = true;
-int g_nIndent = 0;
+constexpr size_t kBaseNameSize = 256;
+// A log larger than this is started anew; one of exactly this size is kept.
+constexpr DWORD kMaxLogSize = 0x100000;
+// The version printed in the banner.
+constexpr int kVersionMajor = 5;
+constexpr int kVersionMinor = 1;
+constexpr int kVersionBuild = 20;
+// Characters of an open mode that every C runtime understands.
+constexpr char kModeCharacters[] = "rwab+t";
+
+struct TraceOptions {
+    bool bTraceOn;
+    DWORD dwLevelMask;
+    LONG nMaxTraceLevel;
+    bool bShowThreadId;
+    bool bShowDateTime;
+    bool bShowTickCount;
+    bool bIndent;
+    LONG nRefreshSeconds;
+};
+
+// The values at load, which are also where every configuration reading starts.
+constexpr TraceOptions kLoadOptions = {true, 0xFFFFFFFFu, 255, false, false, false, true, 0};
+
+struct TraceState {
+    TraceOptions options;
+    bool bOutputOn;
+    long long tLastConfigRead;
+    int nIndent;
+    FILE* pOutputFile;
+    // The name the output file was opened with, before the directory rule.
+    char szOutputFileName[TraceLog::kPathSize];
+    bool bOptionsEchoed;
+    FILE* pConfigFile;
+    char szLine[TraceLog::kLineSize];
+    bool bLockCreated;
+    CRITICAL_SECTION lock;
+    long long (*pfnNow)();
+};
+
+// Being constexpr proves that the state needs no code to be initialised.
+constexpr TraceState kLoadState = {kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr};
+TraceState g_state = kLoadState;
+
+long long NowSeconds() {
+    return g_state.pfnNow != nullptr ? g_state.pfnNow() : static_cast<long long>(std::time(nullptr));
+}
+
+// Taking the lock creates it first when it is absent.
+class TraceLock {
+public:
+    TraceLock() {
+        if (!g_state.bLockCreated) {
+            TraceLog::CreateLock();
+        }
+        EnterCriticalSection(&g_state.lock);
+    }
+    ~TraceLock() { LeaveCriticalSection(&g_state.lock); }
+    TraceLock(const TraceLock&) = delete;
+    TraceLock& operator=(const TraceLock&) = delete;
+};
 
 const char* LevelColumn(DWORD dwPrintLevel) {
     switch (dwPrintLevel) {
-    case kPrintError: return "3\t";
-    case kPrintWarning: return "2\t";
-    case kPrintInfo: return "1\t";
-    default: return "0\t";
+        case kPrintError:
+            return "3\t";
+        case kPrintWarning:
+            return "2\t";
+        case kPrintInfo:
+            return "1\t";
+        default:
+            return "0\t";
     }
+}
+
+void WritePiece(const char* pchText) {
+    if (g_state.pOutputFile != nullptr) {
+        std::fputs(pchText, g_state.pOutputFile);
+        std::fflush(g_state.pOutputFile);
+    } else {
+        OutputDebugStringA(pchText);
+    }
+}
+
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+// The path a name is opened under: a bare name lives in the directory of the
+// executable. False when there is no name or the path does not fit.
+bool ResolvePath(const char* pchName, char* pchPath) {
+    size_t cchName = std::strlen(pchName);
+    bool bDrive = pchName[0] != '\0' && pchName[1] == ':';
+    bool bDirectory = std::strpbrk(pchName, "\\/") != nullptr;
+    if (!bDrive && !bDirectory) {
+        DWORD cchModule = GetModuleFileNameA(nullptr, pchPath, TraceLog::kPathSize);
+        if (cchModule > 0 && cchModule < TraceLog::kPathSize) {
+            pchPath[cchModule] = '\0';
+            size_t cchDirectory = 0;
+            for (size_t i = 0; i < cchModule; ++i) {
+                if (IsSeparator(pchPath[i])) {
+                    cchDirectory = i + 1;
+                }
+            }
+            if (cchDirectory > 0) {
+                if (cchDirectory + cchName >= TraceLog::kPathSize) {
+                    return false;
+                }
+                std::memcpy(pchPath + cchDirectory, pchName, cchName + 1);
+                return true;
+            }
+        }
+    }
+    if (cchName >= TraceLog::kPathSize) {
+        return false;
+    }
+    std::memcpy(pchPath, pchName, cchName + 1);
+    return true;
+}
+
+HANDLE OpenForReading(const char* pchPath) {
+    return CreateFileA(pchPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool CanBeOpenedForReading(const char* pchPath) {
+    HANDLE hFile = OpenForReading(pchPath);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(hFile);
+    return true;
+}
+
+// An optional sign and decimal digits up to the first non-digit; no digits
+// give 0, and values beyond 32 bits stop at the nearest limit.
+LONG ParseSigned(const char* pchValue) {
+    bool bNegative = false;
+    if (*pchValue == '+' || *pchValue == '-') {
+        bNegative = *pchValue == '-';
+        ++pchValue;
+    }
+    const long long llLimit = bNegative ? 2147483648LL : 2147483647LL;
+    long long llValue = 0;
+    for (; *pchValue >= '0' && *pchValue <= '9'; ++pchValue) {
+        llValue = llValue * 10 + (*pchValue - '0');
+        if (llValue > llLimit) {
+            llValue = llLimit;
+        }
+    }
+    return static_cast<LONG>(bNegative ? -llValue : llValue);
+}
+
+// Keeps the mode characters that a C runtime accepts, at most four; the line
+// end and anything else the reader leaves in would make the open fail.
+void FilterMode(const char* pchSource, char* pchMode) {
+    size_t cchMode = 0;
+    for (; *pchSource != '\0' && cchMode < TraceLog::kModeSize - 1; ++pchSource) {
+        if (std::strchr(kModeCharacters, *pchSource) != nullptr) {
+            pchMode[cchMode++] = *pchSource;
+        }
+    }
+    if (cchMode > 0) {
+        pchMode[cchMode] = '\0';
+    }
+}
+
+// "tf" = name[, mode]
+void ApplyOutputFileLine(const char* pchValue) {
+    char szMode[TraceLog::kModeSize] = "w";
+    size_t cchName = std::strcspn(pchValue, ",\n");
+    if (cchName >= TraceLog::kPathSize) {
+        return;
+    }
+    char szName[TraceLog::kPathSize];
+    std::memcpy(szName, pchValue, cchName);
+    szName[cchName] = '\0';
+    if (pchValue[cchName] == ',') {
+        const char* pchMode = pchValue + cchName + 1;
+        while (*pchMode == ' ') {
+            ++pchMode;
+        }
+        FilterMode(pchMode, szMode);
+    }
+    TraceLog::SetOutputFile(szName, szMode);
+}
+
+enum ConfigKey {
+    kKeyNoTrace,
+    kKeyThreadId,
+    kKeyTickCount,
+    kKeyDateTime,
+    kKeyNoIndent,
+    kKeyTraceLevel,
+    kKeyLevelMask,
+    kKeyRefresh,
+    kKeyOutputFile,
+    kKeyCount
+};
+
+// Looked for in this order; the first one found in a line decides what it does.
+constexpr const char* kKeys[kKeyCount] = {"notrace", "tid", "tc", "dt", "nid", "tl", "ts", "tfr", "tf"};
+
+void ApplyConfigLine(const char* pchLine) {
+    int nKey = 0;
+    while (nKey < kKeyCount && std::strstr(pchLine, kKeys[nKey]) == nullptr) {
+        ++nKey;
+    }
+    TraceOptions& options = g_state.options;
+    switch (nKey) {
+        case kKeyNoTrace:
+            options.bTraceOn = false;
+            return;
+        case kKeyThreadId:
+            options.bShowThreadId = true;
+            return;
+        case kKeyTickCount:
+            options.bShowTickCount = true;
+            return;
+        case kKeyDateTime:
+            options.bShowDateTime = true;
+            return;
+        case kKeyNoIndent:
+            options.bIndent = false;
+            return;
+        case kKeyCount:
+            return;
+        default:
+            break;
+    }
+    const char* pchValue = std::strchr(pchLine, '=');
+    if (pchValue == nullptr) {
+        return;
+    }
+    ++pchValue;
+    while (*pchValue == ' ') {
+        ++pchValue;
+    }
+    if (*pchValue == '\0' || *pchValue == '\n') {
+        return;
+    }
+    switch (nKey) {
+        case kKeyTraceLevel:
+            options.nMaxTraceLevel = ParseSigned(pchValue);
+            break;
+        case kKeyLevelMask:
+            options.dwLevelMask = static_cast<DWORD>(ParseSigned(pchValue));
+            break;
+        case kKeyRefresh:
+            options.nRefreshSeconds = ParseSigned(pchValue);
+            break;
+        default:
+            ApplyOutputFileLine(pchValue);
+            break;
+    }
+}
+
+// "ts" always, then the columns that are on, as one piece without columns.
+void WriteOptionsLine() {
+    char szOptions[32];
+    const TraceOptions& options = g_state.options;
+    std::snprintf(szOptions, sizeof(szOptions), "ts %s%s%s\n", options.bShowThreadId ? "tid " : "",
+                  options.bShowDateTime ? "dt " : "", options.bShowTickCount ? "tc " : "");
+    WritePiece(szOptions);
+}
+
+void LocalTime(long long tNow, std::tm& tmLocal) {
+    std::time_t tValue = static_cast<std::time_t>(tNow);
+#ifdef _WIN32
+    // The system runtime keeps one result per thread; the lock is held here anyway.
+    const std::tm* pLocal = std::localtime(&tValue);
+    if (pLocal != nullptr) {
+        tmLocal = *pLocal;
+    }
+#else
+    localtime_r(&tValue, &tmLocal);
+#endif
 }
 
 }  // namespace
 
-void TraceLog::Start(const char* /*pchModuleName*/) {}
+void TraceLog::Start(const char* pchModuleName) {
+    char szBaseName[kBaseNameSize];
+    CopyBounded(szBaseName, sizeof(szBaseName), pchModuleName != nullptr ? pchModuleName : kDefaultModuleName);
+    char* pchDot = std::strrchr(szBaseName, '.');
+    if (pchDot != nullptr) {
+        *pchDot = '\0';
+    }
 
-void TraceLog::Print(DWORD dwPrintLevel, int /*nTraceLevel*/, const char* pchFormat, ...) {
-    if (!g_bOutputOn || pchFormat == nullptr) {
+    char szWindowsDir[kPathSize] = "";
+    UINT cchWindowsDir = GetWindowsDirectoryA(szWindowsDir, kPathSize);
+    char szLogPath[kPathSize] = "";
+    bool bLogPath = false;
+    if (cchWindowsDir > 0 && cchWindowsDir < kPathSize) {
+        // The host joins with its own separator, the system with a backslash.
+        const char szSeparator[2] = {IsSeparator(szWindowsDir[cchWindowsDir - 1]) ? '\0' : kPathSeparator, '\0'};
+        int cchLogPath =
+            std::snprintf(szLogPath, sizeof(szLogPath), "%s%s%s.log", szWindowsDir, szSeparator, szBaseName);
+        // A path cut to fit would name another file.
+        bLogPath = cchLogPath > 0 && static_cast<size_t>(cchLogPath) < sizeof(szLogPath);
+    }
+    char szConfigName[kPathSize];
+    std::snprintf(szConfigName, sizeof(szConfigName), "%s.cfg", szBaseName);
+
+    {
+        TraceLock lock;
+        // The presence test looks where the open will look: beside the executable.
+        char szConfigPath[kPathSize];
+        if (ResolvePath(szConfigName, szConfigPath) && CanBeOpenedForReading(szConfigPath)) {
+            if (g_state.pConfigFile != nullptr) {
+                std::fclose(g_state.pConfigFile);
+                g_state.pConfigFile = nullptr;
+            }
+            FILE* pConfigFile = OpenFile(szConfigName, "r");
+            if (pConfigFile != nullptr) {
+                g_state.pConfigFile = pConfigFile;
+                ReadConfig();
+            }
+        } else {
+            if (bLogPath) {
+                HANDLE hLog = OpenForReading(szLogPath);
+                if (hLog != INVALID_HANDLE_VALUE) {
+                    DWORD dwSizeHigh = 0;
+                    DWORD dwSize = GetFileSize(hLog, &dwSizeHigh);
+                    CloseHandle(hLog);
+                    if (dwSize != INVALID_FILE_SIZE && (dwSizeHigh != 0 || dwSize > kMaxLogSize)) {
+                        DeleteFileA(szLogPath);
+                    }
+                }
+                SetOutputFile(szLogPath, "a");
+            }
+            g_state.options.dwLevelMask = 0xFFFFFFFFu;
+            g_state.options.nMaxTraceLevel = 10;
+            g_state.options.bShowDateTime = true;
+            g_state.options.bShowThreadId = false;
+        }
+    }
+
+    Print(kPrintInfo, 0, "%s", "\n*******************************\n");
+    Print(kPrintInfo, 0, "%s version %d.%d.%d\n", kDefaultModuleName, kVersionMajor, kVersionMinor, kVersionBuild);
+}
+
+void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
+    const TraceOptions& options = g_state.options;
+    if (options.nRefreshSeconds != 0 && g_state.pConfigFile != nullptr &&
+        NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
+        ReadConfig();
+    }
+    if (!options.bTraceOn || !g_state.bOutputOn) {
         return;
     }
-    char szLine[kLineSize];
-    OutputDebugStringA(LevelColumn(dwPrintLevel));
-    int nIndent = g_nIndent < 0 ? 0 : (g_nIndent > static_cast<int>(kLineSize) - 1 ? kLineSize - 1 : g_nIndent);
-    std::memset(szLine, ' ', static_cast<size_t>(nIndent));
-    szLine[nIndent] = '\0';
-    OutputDebugStringA(szLine);
+    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel || pchFormat == nullptr) {
+        return;
+    }
+
+    TraceLock lock;
+    char* pchLine = g_state.szLine;
+    WritePiece(LevelColumn(dwPrintLevel));
+    if (options.bShowThreadId) {
+        std::snprintf(pchLine, kLineSize, "%lX\t", static_cast<unsigned long>(GetCurrentThreadId()));
+        WritePiece(pchLine);
+    }
+    if (options.bShowDateTime) {
+        std::tm tmLocal = {};
+        LocalTime(NowSeconds(), tmLocal);
+        FormatDateColumn(tmLocal, pchLine, kLineSize);
+        WritePiece(pchLine);
+    }
+    if (options.bShowTickCount) {
+        std::snprintf(pchLine, kLineSize, "%08lX\t", static_cast<unsigned long>(GetTickCount()));
+        WritePiece(pchLine);
+    }
+    if (options.bIndent) {
+        // An indentation wider than the line is cut to the line.
+        size_t cchIndent = g_state.nIndent > 0 ? static_cast<size_t>(g_state.nIndent) : 0;
+        if (cchIndent > kLineSize - 1) {
+            cchIndent = kLineSize - 1;
+        }
+        std::memset(pchLine, ' ', cchIndent);
+        pchLine[cchIndent] = '\0';
+        WritePiece(pchLine);
+    }
     va_list args;
     va_start(args, pchFormat);
-    std::vsnprintf(szLine, sizeof(szLine), pchFormat, args);
+    std::vsnprintf(pchLine, kLineSize, pchFormat, args);
     va_end(args);
-    OutputDebugStringA(szLine);
+    pchLine[kLineSize - 1] = '\0';
+    WritePiece(pchLine);
 }
 
-void TraceLog::CreateLock() {}
+void TraceLog::CreateLock() {
+    if (!g_state.bLockCreated) {
+        InitializeCriticalSection(&g_state.lock);
+        g_state.bLockCreated = true;
+    }
+}
 
 void TraceLog::AddIndent(int nSpaces) {
-    g_nIndent += nSpaces;
+    g_state.nIndent += nSpaces;
 }
 
-void TraceLog::Close() {}
+void TraceLog::Close() {
+    if (g_state.pOutputFile != nullptr) {
+        std::fflush(g_state.pOutputFile);
+        std::fclose(g_state.pOutputFile);
+        g_state.pOutputFile = nullptr;
+    }
+    if (g_state.pConfigFile != nullptr) {
+        std::fclose(g_state.pConfigFile);
+        g_state.pConfigFile = nullptr;
+    }
+    if (g_state.bLockCreated) {
+        DeleteCriticalSection(&g_state.lock);
+        g_state.bLockCreated = false;
+    }
+}
 
 void TraceLog::StopOutput() {
-    g_bOutputOn = false;
+    g_state.bOutputOn = false;
+}
+
+void TraceLog::Flush() {
+    if (g_state.pOutputFile != nullptr) {
+        std::fflush(g_state.pOutputFile);
+    }
+}
+
+void TraceLog::ReadConfig() {
+    TraceLock lock;
+    if (g_state.pConfigFile == nullptr) {
+        return;
+    }
+    g_state.options = kLoadOptions;
+    char* pchLine = g_state.szLine;
+    while (std::fgets(pchLine, static_cast<int>(kLineSize), g_state.pConfigFile) != nullptr) {
+#ifndef _WIN32
+        // As a stream opened in text mode on Windows reads it: CR LF is a line end.
+        size_t cchLine = std::strlen(pchLine);
+        if (cchLine >= 2 && pchLine[cchLine - 2] == '\r' && pchLine[cchLine - 1] == '\n') {
+            pchLine[cchLine - 2] = '\n';
+            pchLine[cchLine - 1] = '\0';
+        }
+#endif
+        if (pchLine[0] == '#') {
+            continue;
+        }
+        ApplyConfigLine(pchLine);
+    }
+    if (!g_state.bOptionsEchoed && g_state.pOutputFile != nullptr) {
+        WriteOptionsLine();
+        g_state.bOptionsEchoed = true;
+    }
+    g_state.tLastConfigRead = NowSeconds();
+    std::rewind(g_state.pConfigFile);
+}
+
+void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
+    if (pchName == nullptr) {
+        pchName = "";
+    }
+    if (g_state.pOutputFile != nullptr && std::strcmp(pchName, g_state.szOutputFileName) == 0) {
+        return;
+    }
+    if (g_state.pOutputFile != nullptr) {
+        std::fclose(g_state.pOutputFile);
+        g_state.pOutputFile = nullptr;
+    }
+    g_state.szOutputFileName[0] = '\0';
+    if (std::strlen(pchName) >= kPathSize) {
+        return;
+    }
+    FILE* pFile = OpenFile(pchName, pchMode);
+    if (pFile != nullptr) {
+        g_state.pOutputFile = pFile;
+        CopyBounded(g_state.szOutputFileName, kPathSize, pchName);
+        g_state.bOptionsEchoed = false;
+    }
+}
+
+FILE* TraceLog::OpenFile(const char* pchName, const char* pchMode) {
+    if (pchName == nullptr || *pchName == '\0' || pchMode == nullptr || *pchMode == '\0') {
+        return nullptr;
+    }
+    char szPath[kPathSize];
+    if (!ResolvePath(pchName, szPath)) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    return _fsopen(szPath, pchMode, _SH_DENYNO);
+#else
+    return std::fopen(szPath, pchMode);
+#endif
+}
+
+void TraceLog::FormatDateColumn(const std::tm& tmLocal, char* pchBuffer, size_t cbBuffer) {
+    if (pchBuffer == nullptr || cbBuffer == 0) {
+        return;
+    }
+    std::snprintf(pchBuffer, cbBuffer, "%2d/%02d/%02d %02d:%02d:%02d\t", (tmLocal.tm_year + 1900) % 100,
+                  tmLocal.tm_mon + 1, tmLocal.tm_mday, tmLocal.tm_hour, tmLocal.tm_min, tmLocal.tm_sec);
+    pchBuffer[cbBuffer - 1] = '\0';
+}
+
+void TraceLog::ResetForTesting() {
+    TraceLock lock;
+    if (g_state.pOutputFile != nullptr) {
+        std::fclose(g_state.pOutputFile);
+        g_state.pOutputFile = nullptr;
+    }
+    if (g_state.pConfigFile != nullptr) {
+        std::fclose(g_state.pConfigFile);
+        g_state.pConfigFile = nullptr;
+    }
+    g_state.options = kLoadOptions;
+    g_state.tLastConfigRead = 0;
+    g_state.nIndent = 0;
+    g_state.szOutputFileName[0] = '\0';
+    g_state.bOptionsEchoed = false;
+    g_state.pfnNow = nullptr;
+}
+
+void TraceLog::SetClockForTesting(long long (*pfnNow)()) {
+    g_state.pfnNow = pfnNow;
 }

@@ -1,9 +1,13 @@
-// The library's one process-wide debug trace.
+// The library's one process-wide debug trace: lines go to an output file when
+// one is open and to the debugger output otherwise; a small configuration file
+// beside the executable decides which lines are printed and with which columns.
 #pragma once
 
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <ctime>
 
 #if defined(__GNUC__)
 #define KAVORI_PRINTF_FORMAT(nFormat, nFirst) __attribute__((format(gnu_printf, nFormat, nFirst)))
@@ -20,11 +24,45 @@ enum PrintLevel : DWORD {
 
 class TraceLog {
 public:
+    // The name the log and the configuration file take theirs from when Start gets none.
+    static constexpr const char* kDefaultModuleName = "KAVORI.DLL";
+    // Every piece of output and every configuration line passes through one buffer of this size.
+    static constexpr size_t kLineSize = 1024;
+    // File names and paths, as the system's paths are.
+    static constexpr size_t kPathSize = 260;
+    // The open mode of a "tf" line, terminator included.
+    static constexpr size_t kModeSize = 5;
+    // "%2d/%02d/%02d %02d:%02d:%02d\t" and its terminator.
+    static constexpr size_t kDateColumnSize = 32;
+
+    // Opens the configuration file beside the executable, or without one the
+    // log in the Windows directory, and prints the banner.
     static void Start(const char* pchModuleName);
     static void Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) KAVORI_PRINTF_FORMAT(3, 4);
+    // Creates the lock unless it is there already.
     static void CreateLock();
     static void AddIndent(int nSpaces);
+    // Flushes and closes the output file, closes the configuration file and deletes the lock.
     static void Close();
     // Cleared when the root scope closes: nothing is printed from then on.
     static void StopOutput();
+    // Pushes what has been written to the output file to the system.
+    static void Flush();
+
+    // Reads the open configuration file from its start, then rewinds it.
+    static void ReadConfig();
+    // Makes the named file the output file, unless it is the one already open.
+    static void SetOutputFile(const char* pchName, const char* pchMode);
+    // Opens a stream shared with other processes; a bare name is taken from the
+    // directory of the executable. None when there is no name or it cannot be opened.
+    static FILE* OpenFile(const char* pchName, const char* pchMode);
+
+    // The date and time column of a line for a local broken-down time.
+    static void FormatDateColumn(const std::tm& tmLocal, char* pchBuffer, size_t cbBuffer);
+
+    // For the unit tests only: back to the load-time options with no files
+    // open and no indentation (the lock stays), and a stand-in for the calendar
+    // clock in seconds (null: the real one).
+    static void ResetForTesting();
+    static void SetClockForTesting(long long (*pfnNow)());
 };

@@ -1,6 +1,10 @@
 // Marks a traced function's entry and exit; lines printed while the scope is
-// open are indented three spaces further.
+// open are indented three spaces further. The first scope of the process (the
+// root scope, opened at load) prints nothing: it sets up the trace, and when it
+// closes at unload, printing stops and the trace files are closed.
 #pragma once
+
+#include <cstddef>
 
 class TraceScope {
 public:
@@ -14,5 +18,10 @@ private:
     const char* pchText;
 };
 
-// Reports a failed check in the trace and in a system-modal message box.
+// The message of TraceAssert, terminator included.
+constexpr size_t kAssertMessageSize = 256;
+
+// Reports a failed check in the trace and in a system-modal message box whose
+// answer decides: Ignore returns, Retry breaks into the debugger and returns,
+// anything else ends the process at once with exit code 3.
 void TraceAssert(const char* pchFile, int nLine, const char* pchExpression);

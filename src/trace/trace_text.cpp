@@ -1,6 +1,15 @@
 #include "trace/trace_text.h"
 
+#include <cstdint>
 #include <cstdio>
+
+namespace {
+
+// Room for any number form below, terminator included.
+constexpr size_t kNumberSize = 32;
+constexpr size_t kMinPointerDigits = 8;
+
+}  // namespace
 
 TraceText::TraceText() : m_szText{}, m_cchText(0) {}
 
@@ -16,13 +25,13 @@ TraceText& TraceText::Append(const char* pchText) {
 }
 
 TraceText& TraceText::AppendSigned(LONG nValue) {
-    char szNumber[16];
+    char szNumber[kNumberSize];
     std::snprintf(szNumber, sizeof(szNumber), "%ld", static_cast<long>(nValue));
     return Append(szNumber);
 }
 
 TraceText& TraceText::AppendUnsigned(DWORD dwValue) {
-    char szNumber[16];
+    char szNumber[kNumberSize];
     std::snprintf(szNumber, sizeof(szNumber), "%lu", static_cast<unsigned long>(dwValue));
     return Append(szNumber);
 }
@@ -31,10 +40,21 @@ TraceText& TraceText::AppendUnsigned16(DWORD dwValue) {
     return AppendUnsigned(dwValue & 0xFFFFu);
 }
 
+// Written by hand: the C runtimes disagree on "%p" (letter case, a null pointer).
 TraceText& TraceText::AppendPointer(const void* pValue) {
-    char szNumber[32];
-    std::snprintf(szNumber, sizeof(szNumber), "0x%08llX",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pValue)));
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    uintptr_t uValue = reinterpret_cast<uintptr_t>(pValue);
+    char szReversed[kNumberSize];
+    size_t cchDigits = 0;
+    while (uValue != 0 || cchDigits < kMinPointerDigits) {
+        szReversed[cchDigits++] = kHexDigits[uValue & 0xFu];
+        uValue >>= 4;
+    }
+    char szNumber[kNumberSize] = {'0', 'x'};
+    for (size_t i = 0; i < cchDigits; ++i) {
+        szNumber[2 + i] = szReversed[cchDigits - 1 - i];
+    }
+    szNumber[2 + cchDigits] = '\0';
     return Append(szNumber);
 }
 
@@ -47,8 +67,10 @@ TraceText& TraceText::AppendBool(DWORD dwValue) {
     return Append((dwValue & 0xFFu) != 0 ? "true" : "false");
 }
 
+// "%g" of the double gives the text of "%Lg" and needs no long double support
+// from the runtime's printf.
 TraceText& TraceText::AppendDouble(double dValue) {
-    char szNumber[64];
-    std::snprintf(szNumber, sizeof(szNumber), "%Lg", static_cast<long double>(dValue));
+    char szNumber[kNumberSize];
+    std::snprintf(szNumber, sizeof(szNumber), "%g", dValue);
     return Append(szNumber);
 }
