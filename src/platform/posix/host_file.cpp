@@ -1,0 +1,180 @@
+// Host build: whole-file reads, crash-safe replacement and inter-process locks.
+#include "platform/posix/host_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace host_file {
+
+namespace {
+
+const char kLockSuffix[] = ".lock";
+const mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
+const size_t kReadChunk = 65536;
+
+std::atomic<unsigned> g_nTempCounter{0};
+
+int OpenRetrying(const char* pchPath, int nFlags, mode_t nMode) {
+    int fd;
+    do {
+        fd = open(pchPath, nFlags | O_CLOEXEC, nMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const char* pchData, size_t cbData) {
+    while (cbData > 0) {
+        ssize_t cbDone = write(fd, pchData, cbData);
+        if (cbDone < 0 && errno == EINTR) {
+            continue;
+        }
+        if (cbDone <= 0) {
+            return false;
+        }
+        pchData += cbDone;
+        cbData -= static_cast<size_t>(cbDone);
+    }
+    return true;
+}
+
+std::string DirectoryOf(const std::string& strPath) {
+    size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos) {
+        return ".";
+    }
+    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+// The rename is only durable once the directory entry is on the disk too.
+void SyncDirectory(const std::string& strPath) {
+    int fd = OpenRetrying(DirectoryOf(strPath).c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent) {
+    strContent.clear();
+    int fd = OpenRetrying(strPath.c_str(), O_RDONLY, 0);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return ReadStatus::Failed;
+    }
+    char achChunk[kReadChunk];
+    for (;;) {
+        ssize_t cbRead = read(fd, achChunk, sizeof(achChunk));
+        if (cbRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (cbRead < 0) {
+            close(fd);
+            strContent.clear();
+            return ReadStatus::Failed;
+        }
+        if (cbRead == 0) {
+            break;
+        }
+        strContent.append(achChunk, static_cast<size_t>(cbRead));
+    }
+    close(fd);
+    return ReadStatus::Read;
+}
+
+bool ReplaceFile(const std::string& strPath, const std::string& strContent) {
+    struct stat stOld;
+    bool bHadFile = stat(strPath.c_str(), &stOld) == 0;
+    if (bHadFile && !S_ISREG(stOld.st_mode)) {
+        return false;
+    }
+    // A name no other writer uses: the lock serialises writers of one file,
+    // the process id and counter keep apart writers that do not take it.
+    std::string strTemp = strPath + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
+                          std::to_string(g_nTempCounter.fetch_add(1));
+    int fd = OpenRetrying(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    if (fd < 0) {
+        return false;
+    }
+    bool bOk = WriteAll(fd, strContent.data(), strContent.size());
+    if (bOk && bHadFile) {
+        fchmod(fd, stOld.st_mode & 07777);
+        // Only a privileged writer can keep another user's file theirs; for anyone else this changes nothing.
+        bool bOwnerKept = fchown(fd, stOld.st_uid, stOld.st_gid) == 0;
+        static_cast<void>(bOwnerKept);
+    }
+    bOk = bOk && fsync(fd) == 0;
+    bOk = close(fd) == 0 && bOk;
+    if (bOk && rename(strTemp.c_str(), strPath.c_str()) == 0) {
+        SyncDirectory(strPath);
+        return true;
+    }
+    unlink(strTemp.c_str());
+    return false;
+}
+
+std::string ResolveLinks(const std::string& strPath) {
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return strPath;
+    }
+    std::unique_ptr<char, void (*)(void*)> pchReal(realpath(strPath.c_str(), nullptr), std::free);
+    if (pchReal == nullptr) {
+        return strPath;
+    }
+    return std::string(pchReal.get());
+}
+
+bool MakeDirectories(const std::string& strPath, unsigned int nMode) {
+    if (strPath.empty()) {
+        return false;
+    }
+    struct stat st;
+    if (stat(strPath.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode);
+    }
+    size_t nSlash = strPath.find_last_not_of('/');
+    nSlash = nSlash == std::string::npos ? std::string::npos : strPath.rfind('/', nSlash);
+    if (nSlash != std::string::npos && nSlash > 0 && !MakeDirectories(strPath.substr(0, nSlash), nMode)) {
+        return false;
+    }
+    return mkdir(strPath.c_str(), static_cast<mode_t>(nMode)) == 0 || errno == EEXIST;
+}
+
+FileLock::FileLock(const std::string& strPath, LockKind kind) : fdLock(-1) {
+    std::string strLock = strPath + kLockSuffix;
+    bool bWriter = kind == LockKind::Writer;
+    int fd = OpenRetrying(strLock.c_str(), bWriter ? O_RDWR | O_CREAT : O_RDONLY, kNewFileMode);
+    if (fd < 0) {
+        return;
+    }
+    int nResult;
+    do {
+        nResult = flock(fd, bWriter ? LOCK_EX : LOCK_SH);
+    } while (nResult != 0 && errno == EINTR);
+    if (nResult != 0) {
+        close(fd);
+        return;
+    }
+    fdLock = fd;
+}
+
+FileLock::~FileLock() {
+    if (fdLock >= 0) {
+        // Closing the descriptor releases the lock.
+        close(fdLock);
+    }
+}
+
+}  // namespace host_file

@@ -1,0 +1,53 @@
+// Host build: whole-file reads, crash-safe replacement and inter-process
+// locks, shared by the INI and registry stores.
+#pragma once
+
+#include <string>
+
+namespace host_file {
+
+enum class ReadStatus {
+    Read,     // the content was read
+    Missing,  // there is no such file (an empty store)
+    Failed,   // the file exists but could not be read
+};
+
+ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent);
+
+// Writes the content to a new file beside strPath, flushes it to the disk and
+// renames it over strPath, so that a crash leaves either the old file or the
+// new one and a reader never sees half of either. Keeps the old file's mode.
+bool ReplaceFile(const std::string& strPath, const std::string& strContent);
+
+// The file a path names, with symbolic links followed, so that a replacement
+// changes the target and does not swap the link for a plain file.
+std::string ResolveLinks(const std::string& strPath);
+
+// Creates a directory and its missing parents (with the given mode for the new ones).
+bool MakeDirectories(const std::string& strPath, unsigned int nMode);
+
+enum class LockKind {
+    // Shared, and only when the lock file exists: a file that no writer has
+    // locked yet needs none, since a replacement is atomic anyway. Readers
+    // leave no lock files behind, and work in folders they cannot write.
+    Reader,
+    // Exclusive; the lock file is created when missing.
+    Writer,
+};
+
+// An advisory lock held on "<path>.lock" for the life of the object, across
+// processes and threads alike.
+class FileLock {
+public:
+    FileLock(const std::string& strPath, LockKind kind);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool IsHeld() const { return fdLock >= 0; }
+
+private:
+    int fdLock;
+};
+
+}  // namespace host_file

@@ -1,0 +1,222 @@
+// Two processes writing one INI file, or one registry key, at the same time
+// lose none of each other's writes. The writers are this same program, started
+// again with a variable that makes it write instead of running the tests.
+#include "platform/platform.h"
+#include "registry_key.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace {
+
+// "<ini|reg>|<file or key path>|<key prefix>|<count>"
+const char kWriterVariable[] = "KAVORI_PLATFORM_TEST_WRITER";
+const int kWritesPerProcess = 500;
+const char kSection[] = "Keys";
+
+std::string ValueFor(const std::string& strKey) {
+    return "value of " + strKey;
+}
+
+std::string KeyName(const std::string& strPrefix, int nIndex) {
+    return strPrefix + std::to_string(nIndex);
+}
+
+int WriteIniKeys(const std::string& strFile, const std::string& strPrefix, int nCount) {
+    for (int i = 0; i < nCount; ++i) {
+        std::string strKey = KeyName(strPrefix, i);
+        if (!WritePrivateProfileStringA(kSection, strKey.c_str(), ValueFor(strKey).c_str(), strFile.c_str())) {
+            std::fprintf(stderr, "writer %s: write %d failed\n", strPrefix.c_str(), i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Opens, writes and closes the key for every value, as the library does.
+int WriteRegistryValues(const std::string& strKeyPath, const std::string& strPrefix, int nCount) {
+    for (int i = 0; i < nCount; ++i) {
+        std::string strName = KeyName(strPrefix, i);
+        std::string strValue = ValueFor(strName);
+        HKEY hKey = nullptr;
+        LONG nResult = RegCreateKeyExA(TestRegistryKey::Root(), strKeyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                       &hKey, nullptr);
+        if (nResult == ERROR_SUCCESS) {
+            nResult = RegSetValueExA(hKey, strName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
+                                     static_cast<DWORD>(strValue.size() + 1));
+            RegCloseKey(hKey);
+        }
+        if (nResult != ERROR_SUCCESS) {
+            std::fprintf(stderr, "writer %s: write %d failed with %ld\n", strPrefix.c_str(), i,
+                         static_cast<long>(nResult));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// In a writer process: does the writing and ends the process before any test runs.
+struct WriterMode {
+    WriterMode() {
+        const char* pchOrder = std::getenv(kWriterVariable);
+        if (pchOrder == nullptr) {
+            return;
+        }
+        std::vector<std::string> aParts;
+        std::string strOrder = pchOrder;
+        size_t nStart = 0;
+        for (size_t nBar; (nBar = strOrder.find('|', nStart)) != std::string::npos; nStart = nBar + 1) {
+            aParts.push_back(strOrder.substr(nStart, nBar - nStart));
+        }
+        aParts.push_back(strOrder.substr(nStart));
+        int nExit = 2;
+        if (aParts.size() == 4) {
+            int nCount = std::atoi(aParts[3].c_str());
+            if (aParts[0] == "ini") {
+                nExit = WriteIniKeys(aParts[1], aParts[2], nCount);
+            } else if (aParts[0] == "reg") {
+                nExit = WriteRegistryValues(aParts[1], aParts[2], nCount);
+            }
+        }
+        std::fflush(stderr);
+        std::_Exit(nExit);
+    }
+};
+
+const WriterMode g_writerMode;
+
+// A running writer process.
+class Writer {
+public:
+    explicit Writer(const std::string& strOrder) {
+#ifdef _WIN32
+        char szProgram[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
+        SetEnvironmentVariableA(kWriterVariable, strOrder.c_str());
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process) != FALSE;
+        SetEnvironmentVariableA(kWriterVariable, nullptr);
+        if (bStarted) {
+            CloseHandle(process.hThread);
+            hProcess = process.hProcess;
+        }
+#else
+        std::string strAssignment = std::string(kWriterVariable) + "=" + strOrder;
+        std::vector<char*> aEnvironment;
+        for (char** ppch = environ; *ppch != nullptr; ++ppch) {
+            aEnvironment.push_back(*ppch);
+        }
+        aEnvironment.push_back(&strAssignment[0]);
+        aEnvironment.push_back(nullptr);
+        std::string strProgram = ProgramDirectory() + "/platform_tests";
+        char* apchArguments[] = {&strProgram[0], nullptr};
+        bStarted = posix_spawn(&pid, strProgram.c_str(), nullptr, nullptr, apchArguments, aEnvironment.data()) == 0;
+#endif
+    }
+
+    // The writer's exit code, or -1 when it did not run or end normally.
+    int Wait() {
+        if (!bStarted) {
+            return -1;
+        }
+        bStarted = false;
+#ifdef _WIN32
+        WaitForSingleObject(hProcess, INFINITE);
+        DWORD dwExit = 0;
+        BOOL bOk = GetExitCodeProcess(hProcess, &dwExit);
+        CloseHandle(hProcess);
+        return bOk ? static_cast<int>(dwExit) : -1;
+#else
+        int nStatus = 0;
+        if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) {
+            return -1;
+        }
+        return WEXITSTATUS(nStatus);
+#endif
+    }
+
+    ~Writer() {
+        Wait();
+    }
+
+private:
+    bool bStarted = false;
+#ifdef _WIN32
+    HANDLE hProcess = nullptr;
+#else
+    pid_t pid = 0;
+#endif
+};
+
+std::string WriterOrder(const char* pchKind, const std::string& strTarget, const char* pchPrefix) {
+    return std::string(pchKind) + "|" + strTarget + "|" + pchPrefix + "|" + std::to_string(kWritesPerProcess);
+}
+
+TEST(ConcurrencyTest, TwoProcessesWritingOneIniFileLoseNothing) {
+#ifdef _WIN32
+    // Wine, which runs this build, does not serialise writers of other processes and loses keys.
+    GTEST_SKIP() << "the serialising of writers of other processes belongs to the host layer";
+#endif
+    TempDir dir;
+    std::string strFile = dir.File("shared.ini");
+    WriteFileBytes(strFile, "; written by two processes at once\r\n[Keys]\r\n");
+    Writer first(WriterOrder("ini", strFile, "first"));
+    Writer second(WriterOrder("ini", strFile, "second"));
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+    std::vector<std::string> aLost;
+    for (const char* pchPrefix : {"first", "second"}) {
+        for (int i = 0; i < kWritesPerProcess; ++i) {
+            std::string strKey = KeyName(pchPrefix, i);
+            char achValue[64];
+            GetPrivateProfileStringA(kSection, strKey.c_str(), "<absent>", achValue, sizeof(achValue), strFile.c_str());
+            if (ValueFor(strKey) != achValue) {
+                aLost.push_back(strKey);
+            }
+        }
+    }
+    EXPECT_EQ(aLost, std::vector<std::string>());
+}
+
+TEST(ConcurrencyTest, TwoProcessesWritingOneRegistryKeyLoseNothing) {
+    TestRegistryKey key;
+    Writer first(WriterOrder("reg", key.Path(), "first"));
+    Writer second(WriterOrder("reg", key.Path(), "second"));
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(TestRegistryKey::Root(), key.Path().c_str(), 0, KEY_READ, &hKey), ERROR_SUCCESS);
+    KeyHandle reader(hKey);
+    std::vector<std::string> aLost;
+    for (const char* pchPrefix : {"first", "second"}) {
+        for (int i = 0; i < kWritesPerProcess; ++i) {
+            std::string strName = KeyName(pchPrefix, i);
+            char achValue[64] = {};
+            DWORD cbValue = sizeof(achValue) - 1;
+            LONG nResult =
+                RegQueryValueExA(hKey, strName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(achValue), &cbValue);
+            if (nResult != ERROR_SUCCESS || ValueFor(strName) != achValue) {
+                aLost.push_back(strName);
+            }
+        }
+    }
+    EXPECT_EQ(aLost, std::vector<std::string>());
+}
+
+}  // namespace

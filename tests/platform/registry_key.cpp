@@ -1,0 +1,42 @@
+#include "registry_key.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+const char kTestsKey[] = "Software\\kavori-tests";
+const char kRegistryDirVariable[] = "KAVORI_REGISTRY_DIR";
+
+std::atomic<unsigned> g_nNextKey{0};
+
+std::string UniqueName() {
+    std::string strName =
+        std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + "-" + std::to_string(g_nNextKey++);
+    const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+    if (pInfo != nullptr) {
+        strName += std::string("-") + pInfo->name();
+    }
+    return strName;
+}
+
+}  // namespace
+
+TestRegistryKey::TestRegistryKey() : strPath(std::string(kTestsKey) + "\\" + UniqueName()) {
+#ifndef _WIN32
+    const char* pchOld = std::getenv(kRegistryDirVariable);
+    bHadVariable = pchOld != nullptr;
+    strOldVariable = pchOld != nullptr ? pchOld : "";
+    SetEnvironment(kRegistryDirVariable, dir.Path().c_str());
+#endif
+}
+
+TestRegistryKey::~TestRegistryKey() {
+#ifdef _WIN32
+    RegDeleteTreeA(Root(), strPath.c_str());
+#else
+    SetEnvironment(kRegistryDirVariable, bHadVariable ? strOldVariable.c_str() : nullptr);
+#endif
+}
