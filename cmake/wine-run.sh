@@ -11,10 +11,14 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        # The wineserver that wineboot starts must not inherit the lock.
-        wineboot --init >/dev/null 2>&1 9>&- || true
+        wineboot --init >/dev/null 2>&1 9>&- </dev/null || true
         wineserver -w 9>&-
     fi
+    # A persistent wineserver with Wine's helper processes already running, their
+    # output kept away from ours: helpers started by the test program itself would
+    # inherit CTest's output pipe and hold the test until the server exits. None
+    # of them may inherit the lock either.
+    wineserver -p60 >/dev/null 2>&1 9>&- </dev/null || true
+    wine cmd /c exit >/dev/null 2>&1 9>&- </dev/null || true
 ) 9>"$WINEPREFIX.lock"
-wineserver -p60 >/dev/null 2>&1 9>&- || true
 exec wine "$@"
