@@ -52,6 +52,29 @@ int32_t GetFrom(SettingsRepository* pSettings, uint32_t dwSettingId, int32_t* pn
     return kStatusOk;
 }
 
+// Reads or writes a setting through its storage; a failure leaves its message.
+// A general repository that could not be made at load answers as memory
+// exhaustion does.
+int32_t ReadOrWrite(SettingsRepository* pSettings, uint32_t dwSettingId, OperationKind nKind) {
+    bool bWrite = nKind == kOperationGeneralWrite || nKind == kOperationProductWrite;
+    Status nStatus = kStatusNoMemory;
+    if (pSettings != nullptr) {
+        nStatus = bWrite ? pSettings->Write(dwSettingId) : pSettings->Read(dwSettingId);
+    }
+    return nStatus == kStatusOk ? kStatusOk : LastError::Format(nKind, nStatus, nullptr, nullptr);
+}
+
+// The scope text of an export whose arguments are a product index and an identifier.
+void ProductScopeText(TraceText& text, const char* pchExport, uint32_t dwProduct, uint32_t dwSettingId) {
+    text.Append(pchExport).Append("(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
+    text.Append(")\n");
+}
+
+// The scope text of an export whose only argument is an identifier.
+void GeneralScopeText(TraceText& text, const char* pchExport, uint32_t dwSettingId) {
+    text.Append(pchExport).Append("(").AppendUnsigned(dwSettingId).Append(")\n");
+}
+
 }  // namespace
 
 extern "C" {
@@ -214,8 +237,7 @@ int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSett
 
 int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_DeleteProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(")\n");
+    ProductScopeText(text, "KAVORI_DeleteProductSetting", dwProduct, dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
@@ -252,7 +274,7 @@ int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValu
 
 int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_DeleteGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    GeneralScopeText(text, "KAVORI_DeleteGeneralSetting", dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
     SettingsRepository* pSettings = GeneralSettings();
@@ -264,50 +286,42 @@ int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
 
 int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_ReadProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(")\n");
+    ProductScopeText(text, "KAVORI_ReadProductSetting", dwProduct, dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
         return kStatusNoSuchProduct;
     }
-    Status nStatus = pSettings->Read(dwSettingId);
-    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationProductRead, nStatus, nullptr, nullptr);
+    return ReadOrWrite(pSettings, dwSettingId, kOperationProductRead);
 }
 
 int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_WriteProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(")\n");
+    ProductScopeText(text, "KAVORI_WriteProductSetting", dwProduct, dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
         return kStatusNoSuchProduct;
     }
-    Status nStatus = pSettings->Write(dwSettingId);
-    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationProductWrite, nStatus, nullptr, nullptr);
+    return ReadOrWrite(pSettings, dwSettingId, kOperationProductWrite);
 }
 
 int32_t KAVORI_CALL KAVORI_ReadGeneralSetting(uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_ReadGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    GeneralScopeText(text, "KAVORI_ReadGeneralSetting", dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
-    SettingsRepository* pSettings = GeneralSettings();
-    Status nStatus = pSettings != nullptr ? pSettings->Read(dwSettingId) : kStatusNoMemory;
-    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationGeneralRead, nStatus, nullptr, nullptr);
+    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralRead);
 }
 
 int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingId) {
     TraceText text;
-    text.Append("KAVORI_WriteGeneralSetting(").AppendUnsigned(dwSettingId).Append(")\n");
+    GeneralScopeText(text, "KAVORI_WriteGeneralSetting", dwSettingId);
     TraceScope scope(text.Text());
     LastError::Clear();
-    SettingsRepository* pSettings = GeneralSettings();
-    Status nStatus = pSettings != nullptr ? pSettings->Write(dwSettingId) : kStatusNoMemory;
-    return nStatus == kStatusOk ? kStatusOk : LastError::Format(kOperationGeneralWrite, nStatus, nullptr, nullptr);
+    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralWrite);
 }
 
 void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) {

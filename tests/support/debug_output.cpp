@@ -1,5 +1,7 @@
 #include "debug_output.h"
 
+#include "test_files.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -71,14 +73,5 @@ std::string DebugOutputCapture::Text() const {
 #endif
 
 std::vector<std::string> DebugOutputCapture::Lines() const {
-    std::vector<std::string> lines;
-    std::string text = Text();
-    size_t nStart = 0;
-    while (nStart < text.size()) {
-        size_t nEnd = text.find('\n', nStart);
-        size_t nNext = nEnd == std::string::npos ? text.size() : nEnd + 1;
-        lines.push_back(text.substr(nStart, nNext - nStart));
-        nStart = nNext;
-    }
-    return lines;
+    return SplitLines(Text());
 }

@@ -84,6 +84,18 @@ bool MakeDirectory(const std::string& path) {
     return fs::create_directories(path, error);
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t nStart = 0;
+    while (nStart < text.size()) {
+        size_t nEnd = text.find('\n', nStart);
+        size_t nNext = nEnd == std::string::npos ? text.size() : nEnd + 1;
+        lines.push_back(text.substr(nStart, nNext - nStart));
+        nStart = nNext;
+    }
+    return lines;
+}
+
 void SetEnvironment(const char* pchName, const char* pchValue) {
 #ifdef _WIN32
     SetEnvironmentVariableA(pchName, pchValue);

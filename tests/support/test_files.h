@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
@@ -26,6 +27,9 @@ bool FileExists(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
+
+// The text cut after each "\n", which each piece keeps; a last piece without one stays too.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // Sets (or with null, removes) a variable of the process environment.
 void SetEnvironment(const char* pchName, const char* pchValue);

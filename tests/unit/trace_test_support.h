@@ -162,17 +162,6 @@ inline ::testing::AssertionResult TraceMatches(const std::string& expected, cons
                                          << Visible(actual);
 }
 
-// The text cut after each "\n" (kept).
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t nStart = 0;
-    while (nStart < text.size()) {
-        size_t nEnd = text.find('\n', nStart);
-        size_t nNext = nEnd == std::string::npos ? text.size() : nEnd + 1;
-        lines.push_back(text.substr(nStart, nNext - nStart));
-        nStart = nNext;
-    }
-    return lines;
-}
+using ::SplitLines;
 
 }  // namespace TraceFixture

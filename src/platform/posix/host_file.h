@@ -50,4 +50,21 @@ private:
     int fdLock;
 };
 
+// Names in INI files and the registry compare without regard to ASCII letter case.
+inline char FoldCase(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+inline bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
+    if (strFirst.size() != strSecond.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < strFirst.size(); ++i) {
+        if (FoldCase(strFirst[i]) != FoldCase(strSecond[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace host_file

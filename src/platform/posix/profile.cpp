@@ -19,6 +19,9 @@
 
 namespace {
 
+using host_file::EqualNoCase;
+using host_file::FoldCase;
+
 // The platform reads an integer through a text buffer of this size.
 const DWORD kIntegerTextSize = 30;
 const char kDefaultProfileName[] = "win.ini";
@@ -29,22 +32,6 @@ const char kUtf8Mark[] = "\xef\xbb\xbf";
 bool IsBlank(char ch) {
     unsigned char uch = static_cast<unsigned char>(ch);
     return (uch >= '\t' && uch <= '\r') || uch == ' ' || uch == 0x1a;
-}
-
-char FoldCase(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
-    if (strFirst.size() != strSecond.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < strFirst.size(); ++i) {
-        if (FoldCase(strFirst[i]) != FoldCase(strSecond[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string Trim(const char* pchBegin, const char* pchEnd) {

@@ -38,6 +38,9 @@ struct HKEY__ {
 
 namespace {
 
+using host_file::EqualNoCase;
+using host_file::FoldCase;
+
 const char kRegistryDirVariable[] = "KAVORI_REGISTRY_DIR";
 const char kHomeRegistryDir[] = "/.kavori/registry";
 const char kFallbackRegistryDir[] = "/tmp/kavori-registry";
@@ -67,22 +70,6 @@ const RootName kRoots[] = {
     {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
     {HKEY_USERS, "HKEY_USERS"},
 };
-
-char FoldCase(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
-    if (strFirst.size() != strSecond.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < strFirst.size(); ++i) {
-        if (FoldCase(strFirst[i]) != FoldCase(strSecond[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IsPredefined(HKEY hKey) {
     uintptr_t uValue = reinterpret_cast<uintptr_t>(hKey);
