@@ -1,6 +1,6 @@
 #include "products/product.h"
 
-#include "products/product_ids.h"
+#include "kavori.h"
 #include "settings/setting_tables.h"
 #include "settings/settings_memory.h"
 #include "settings/value_holder.h"
@@ -47,20 +47,20 @@ std::unique_ptr<Product> Product::Create() {
 Product::~Product() = default;
 
 BOOL Product::BindStorages(const char* pchPath1, const char* pchPath2) {
-    ValueHolder* pName = pSettings->Find(ProductIds::kProductName, kAnyKindMask);
+    ValueHolder* pName = pSettings->Find(KAVORI_PRODUCT_ProductName, kAnyKindMask);
     if (pName == nullptr || !HasText(pName) || !CopyText(sectionName1, pName->GetText())) {
         return FALSE;
     }
     storage1.Bind(pchPath1, sectionName1.c_str());
 
-    ValueHolder* pPlugIn = pSettings->Find(ProductIds::kPlugInDll, kAnyKindMask);
+    ValueHolder* pPlugIn = pSettings->Find(KAVORI_PRODUCT_PlugInDLL, kAnyKindMask);
     if (pPlugIn == nullptr) {
         return FALSE;
     }
     if (!pPlugIn->HasValue()) {
         // From the product's own section, which storage 1 now names; a failure
         // shows below as a missing value.
-        pSettings->Read(ProductIds::kPlugInDll);
+        pSettings->Read(KAVORI_PRODUCT_PlugInDLL);
     }
     if (!HasText(pPlugIn) || !CopyText(sectionName2, pPlugIn->GetText())) {
         return FALSE;

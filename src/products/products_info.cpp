@@ -1,7 +1,7 @@
 #include "products/products_info.h"
 
 #include "products/product.h"
-#include "products/product_ids.h"
+#include "kavori.h"
 #include "settings/settings_memory.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
@@ -19,11 +19,11 @@ ProductsInfo::ProductsInfo()
     : lastPhase(kLastPhase),
       currentPhase(0),
       highestPhase(0),
-      filterSelected(ProductIds::kSelected, 0),
-      filter20101(ProductIds::kAttribute20101, 1),
-      filter20118OrAlwaysCall(ProductIds::kAttribute20118, 1, ProductIds::kAlwaysCallPlugInDll, 0),
-      filter20118(ProductIds::kAttribute20118, 1),
-      filter20119(ProductIds::kAttribute20119, 1) {
+      filterSelected(KAVORI_PRODUCT_ATTR_Selected, 0),
+      filter20101(KAVORI_PRODUCT_ATTR_20101, 1),
+      filter20118OrAlwaysCall(KAVORI_PRODUCT_ATTR_20118, 1, KAVORI_PRODUCT_AlwaysCallPlugInDLL, 0),
+      filter20118(KAVORI_PRODUCT_ATTR_20118, 1),
+      filter20119(KAVORI_PRODUCT_ATTR_20119, 1) {
     // A list that cannot be created leaves its slot empty: its phase is then
     // never entered and the initialisation reports no memory.
     apLists[1] = MakeOwned<ProductsList>(TRUE, nullptr);

@@ -3,7 +3,7 @@
 #include "platform/bounded_copy.h"
 #include "products/product.h"
 #include "products/product_filter.h"
-#include "products/product_ids.h"
+#include "kavori.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 
@@ -25,7 +25,7 @@ const char* Printable(const char* pchText) {
 
 const char* ProductName(Product* pProduct) {
     SettingsRepository* pSettings = pProduct->GetSettings();
-    return pSettings != nullptr ? pSettings->GetStringValue(ProductIds::kProductName) : nullptr;
+    return pSettings != nullptr ? pSettings->GetStringValue(KAVORI_PRODUCT_ProductName) : nullptr;
 }
 
 }  // namespace
@@ -145,12 +145,12 @@ Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, Re
         }
         TraceLog::Print(kPrintInfo, 0, "[Product [%s]]\n", szValue);
         SettingsRepository* pSettings = pProduct->GetSettings();
-        pSettings->SetString(ProductIds::kProductName, szValue);
+        pSettings->SetString(KAVORI_PRODUCT_ProductName, szValue);
         pProduct->BindStorages(pchPath1, pchPath2);
         const char* pchFailedSetting = nullptr;
         nStatus = pSettings->ReadInitialInfo(&pchFailedSetting);
         if (nStatus != kStatusOk && pFailure != nullptr) {
-            pFailure->Set(pchFailedSetting, pSettings->GetStringValue(ProductIds::kDisplayName));
+            pFailure->Set(pchFailedSetting, pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName));
         }
         // Also a product whose reading failed: emptying the list below destroys it.
         if (AddProduct(pProduct.get())) {
@@ -189,8 +189,8 @@ BOOL ProductsList::NotInstalledUninstallableProductExists() const {
         if (pSettings == nullptr) {
             continue;
         }
-        const char* pchUnInstDll = pSettings->GetStringValue(ProductIds::kUnInstDll);
-        if (pSettings->GetIntegerValue(ProductIds::kInstalled) == 0 && pchUnInstDll != nullptr &&
+        const char* pchUnInstDll = pSettings->GetStringValue(KAVORI_PRODUCT_UnInstDLL);
+        if (pSettings->GetIntegerValue(KAVORI_PRODUCT_ATTR_Installed) == 0 && pchUnInstDll != nullptr &&
             *pchUnInstDll != '\0') {
             TraceLog::Print(kPrintInfo, 0, "There is not-installed uninstallable product in the list: [%d].\n",
                             static_cast<int>(i));
