@@ -10,6 +10,14 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "\r\n" "\n" output "${output}")
+# Natively the printed trace log path can be checked: it must name the log the
+# library wrote. Under the emulator it is a path inside the Wine prefix.
+if(NOT EMULATOR)
+    string(REGEX MATCH "(^|\n)Trace log: ([^\n]*)" trace_line "${output}")
+    if(NOT CMAKE_MATCH_2 OR NOT EXISTS "${CMAKE_MATCH_2}")
+        message(FATAL_ERROR "the sample installer names a trace log that does not exist: '${CMAKE_MATCH_2}'")
+    endif()
+endif()
 string(REGEX REPLACE "(^|\n)(Suite|Work directory|Trace log): [^\n]*" "\\1\\2: <path>" output "${output}")
 file(READ "${EXPECTED}" expected)
 if(NOT output STREQUAL expected)

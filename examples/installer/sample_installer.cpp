@@ -158,13 +158,16 @@ std::string TraceLogPath() {
     char szDir[MAX_PATH] = {};
     GetWindowsDirectoryA(szDir, sizeof(szDir));
     std::string dir = szDir;
+    const char chSeparator = '\\';
 #else
-    // The host build's stand-in for the Windows directory.
+    // The host build's stand-in for the Windows directory, joined as the host
+    // library joins it.
     const char* pchDir = std::getenv("KAVORI_WINDOWS_DIR");
     std::string dir = pchDir != nullptr && *pchDir != '\0' ? pchDir : "/tmp";
+    const char chSeparator = '/';
 #endif
     if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) {
-        dir += '\\';
+        dir += chSeparator;
     }
     return dir + "KAVORI.log";
 }
