@@ -2,10 +2,14 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "settings/setting_tables.h"
 
 constexpr DWORD kUninstallPasswordId = 0x10221;
 constexpr char kSecretMask[] = "********";
 
+// True for every identifier the general repository resolves to the password:
+// the kind bits only say where a setting is kept, so 0x10421 names it too.
 inline bool IsSecretSetting(DWORD dwId) {
-    return dwId == kUninstallPasswordId;
+    return (dwId & kGroupGeneral) != 0 && (dwId & kAnyKindMask) != 0 && SettingKind(dwId) != kKindAttribute &&
+           SettingIndex(dwId) == SettingIndex(kUninstallPasswordId);
 }

@@ -138,4 +138,46 @@ TEST_F(GeneralTraceTest, PasswordNeverReachesTheTrace) {
     EXPECT_EQ(std::string::npos, text.find("Pa55")) << text;
 }
 
+// The kind bits only say where a setting is kept and the index selects the
+// entry, so other identifiers reach the password too; the trace masks them all.
+TEST_F(GeneralTraceTest, PasswordIsMaskedUnderEveryIdentifierThatReachesIt) {
+    struct Case {
+        uint32_t dwId;
+        const char* pchScope;
+    };
+    const Case cases[] = {
+        {0x10421, "{ KAVORI_SetGeneralSetting(66593,0,********)\n"},
+        {0x10621, "{ KAVORI_SetGeneralSetting(67105,0,********)\n"},
+        {0x1FF21, "{ KAVORI_SetGeneralSetting(130849,0,********)\n"},
+        {0x30221, "{ KAVORI_SetGeneralSetting(197153,0,********)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchScope);
+        DebugOutputCapture output;
+        {
+            KavoriLibrary kavori;
+            ASSERT_TRUE(kavori.IsLoaded());
+            ASSERT_EQ(KAVORI_OK, kavori.SetGeneralSetting(c.dwId, 0, "Pa55-by-alias"));
+            char szText[64] = {};
+            ASSERT_EQ(KAVORI_OK,
+                      kavori.GetGeneralSetting(KAVORI_GENERAL_UninstallPassword, nullptr, szText, sizeof(szText)));
+            EXPECT_STREQ("Pa55-by-alias", szText) << "the identifier reached the password";
+        }
+        std::string text = output.Text();
+        EXPECT_NE(std::string::npos, text.find(c.pchScope)) << text;
+        EXPECT_EQ(std::string::npos, text.find("Pa55")) << text;
+    }
+    // A general attribute or a product identifier with the same index is no secret.
+    DebugOutputCapture output;
+    {
+        KavoriLibrary kavori;
+        ASSERT_TRUE(kavori.IsLoaded());
+        EXPECT_EQ(KAVORI_REFUSED, kavori.SetGeneralSetting(0x10121, 0, "shown-1"));
+        EXPECT_EQ(KAVORI_REFUSED, kavori.SetGeneralSetting(0x20221, 0, "shown-2"));
+    }
+    std::string text = output.Text();
+    EXPECT_NE(std::string::npos, text.find("{ KAVORI_SetGeneralSetting(65825,0,shown-1)\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("{ KAVORI_SetGeneralSetting(131617,0,shown-2)\n")) << text;
+}
+
 }  // namespace
