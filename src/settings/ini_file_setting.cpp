@@ -80,36 +80,30 @@ Status IniFileSetting::Read() {
     if (nStatus != kStatusOk) {
         // The fresh value goes with this scope; the holder keeps what it had
         // unless the default replaces it.
-        if (HasDefault()) {
-            TraceLog::Print(kPrintWarning, 0, "Defaulting...\n");
-            if (ApplyDefault()) {
-                nStatus = kStatusOk;
-            } else {
-                TraceLog::Print(kPrintError, 0, "Failed.\n");
-            }
-        } else {
-            TraceLog::Print(kPrintError, 0, "Setting can't be defaulted.\n");
-        }
-        return nStatus;
+        return FallBackToDefault(nStatus);
     }
     holder.SetValue(pFresh);
     if (holder.Validate()) {
         return kStatusOk;
     }
     TraceLog::Print(kPrintWarning, 0, "Value is invalid\n");
-    nStatus = kStatusInvalidValue;
     // The default is taken as it stands, even when it breaks the rule itself.
-    if (HasDefault()) {
-        TraceLog::Print(kPrintWarning, 0, "Defaulting...\n");
-        if (ApplyDefault()) {
-            nStatus = kStatusOk;
-        } else {
-            TraceLog::Print(kPrintError, 0, "Failed.\n");
-        }
-    } else {
+    return FallBackToDefault(kStatusInvalidValue);
+}
+
+// A read that gave no usable value: the default replaces it when there is one,
+// else the read's status stands.
+Status IniFileSetting::FallBackToDefault(Status nStatus) {
+    if (!HasDefault()) {
         TraceLog::Print(kPrintError, 0, "Setting can't be defaulted.\n");
+        return nStatus;
     }
-    return nStatus;
+    TraceLog::Print(kPrintWarning, 0, "Defaulting...\n");
+    if (!ApplyDefault()) {
+        TraceLog::Print(kPrintError, 0, "Failed.\n");
+        return nStatus;
+    }
+    return kStatusOk;
 }
 
 Status IniFileSetting::Write() {

@@ -73,6 +73,7 @@ public:
 
 private:
     const char* NameForTrace() const;
+    Status FallBackToDefault(Status nStatus);
 
     ValueHolder holder;
     StringValue name;

@@ -6,6 +6,7 @@
 #include "kavori_library.h"
 #include "platform/platform.h"
 #include "test_files.h"
+#include "test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -29,38 +30,8 @@ const RegistryValue kValues[] = {
     {"SOFTWARE\\Tessivar\\Harbell\\Setup", "RESULT_SETUP"},
 };
 
-bool KeyExists(const char* pchKey) {
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pchKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(hKey);
-    return true;
-}
-
-// The value's type and bytes; REG_NONE and "<absent>" when it is not there.
-std::pair<DWORD, std::string> QueryRaw(const char* pchKey, const char* pchName) {
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pchKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
-        return {REG_NONE, "<absent>"};
-    }
-    char data[512] = {};
-    DWORD dwType = 0;
-    DWORD cbData = sizeof(data);
-    LONG nResult = RegQueryValueExA(hKey, pchName, nullptr, &dwType, reinterpret_cast<LPBYTE>(data), &cbData);
-    RegCloseKey(hKey);
-    if (nResult != ERROR_SUCCESS) {
-        return {REG_NONE, "<absent>"};
-    }
-    return {dwType, std::string(data, cbData)};
-}
-
 void SetRaw(const char* pchKey, const char* pchName, DWORD dwType, const void* pData, DWORD cbData) {
-    HKEY hKey = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, pchKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(hKey, pchName, 0, dwType, static_cast<const BYTE*>(pData), cbData));
-    RegCloseKey(hKey);
+    ASSERT_EQ(ERROR_SUCCESS, SetRegistryValue(pchKey, pchName, dwType, pData, cbData)) << pchName;
 }
 
 std::string Dword(DWORD dwValue) {
@@ -72,11 +43,11 @@ protected:
     void SetUp() override {
         SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         for (size_t i = 0; i < sizeof(kKeys) / sizeof(kKeys[0]); ++i) {
-            abKeyExisted[i] = KeyExists(kKeys[i]);
+            abKeyExisted[i] = RegistryKeyExists(kKeys[i]);
         }
         // The test must not overwrite a suite's real values.
         for (const RegistryValue& value : kValues) {
-            ASSERT_EQ("<absent>", QueryRaw(value.pchKey, value.pchName).second) << value.pchName;
+            ASSERT_EQ("<absent>", QueryRegistryValue(value.pchKey, value.pchName).second) << value.pchName;
         }
         bOwnValues = true;
     }
@@ -123,13 +94,13 @@ TEST_F(GeneralRegistryTest, ValuesRoundTripWithTheirTypes) {
         }
     }
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_DWORD), Dword(1)),
-              QueryRaw("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "REBOOT_NEEDED"));
+              QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "REBOOT_NEEDED"));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_SZ), std::string("Done", 5)),
-              QueryRaw("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "DESCRIPTION_RESULT_SETUP"));
+              QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "DESCRIPTION_RESULT_SETUP"));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_SZ), std::string("C:\\Harbell", 11)),
-              QueryRaw("SOFTWARE\\Tessivar\\Harbell", "InstallationRootDirectory"));
+              QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell", "InstallationRootDirectory"));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_DWORD), Dword(0xFFFFFFFFu)),
-              QueryRaw("SOFTWARE\\Tessivar\\Harbell\\Setup", "RESULT_SETUP"));
+              QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell\\Setup", "RESULT_SETUP"));
 
     KavoriLibrary kavori;
     ASSERT_TRUE(kavori.IsLoaded());
@@ -148,7 +119,7 @@ TEST_F(GeneralRegistryTest, ValuesRoundTripWithTheirTypes) {
 
     // Delete removes the registry value; the value in memory stays.
     ASSERT_EQ(KAVORI_OK, kavori.DeleteGeneralSetting(KAVORI_GENERAL_REBOOT_NEEDED));
-    EXPECT_EQ("<absent>", QueryRaw("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "REBOOT_NEEDED").second);
+    EXPECT_EQ("<absent>", QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "REBOOT_NEEDED").second);
     ASSERT_EQ(KAVORI_OK, kavori.GetGeneralSetting(KAVORI_GENERAL_REBOOT_NEEDED, &nValue, nullptr, 0));
     EXPECT_EQ(1, nValue);
     EXPECT_EQ(KAVORI_REFUSED, kavori.DeleteGeneralSetting(KAVORI_GENERAL_REBOOT_NEEDED)) << "nothing left";

@@ -6,6 +6,7 @@
 #include "settings/value.h"
 #include "settings_test_support.h"
 #include "test_files.h"
+#include "test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -210,37 +211,11 @@ protected:
         SetEnvironment("KAVORI_REGISTRY_DIR", nullptr);
     }
 
-    bool KeyExists(const std::string& path) {
-        HKEY hKey = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
-            return false;
-        }
-        RegCloseKey(hKey);
-        return true;
-    }
+    bool KeyExists(const std::string& path) { return RegistryKeyExists(path); }
     void SetRaw(const char* pchName, DWORD dwType, const void* pData, DWORD cbData) {
-        HKEY hKey = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr));
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(hKey, pchName, 0, dwType, static_cast<const BYTE*>(pData), cbData));
-        RegCloseKey(hKey);
+        ASSERT_EQ(ERROR_SUCCESS, SetRegistryValue(key, pchName, dwType, pData, cbData)) << pchName;
     }
-    // The value's type and bytes; type REG_NONE with "<absent>" when it is not there.
-    std::pair<DWORD, std::string> QueryRaw(const char* pchName) {
-        HKEY hKey = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
-            return {REG_NONE, "<absent>"};
-        }
-        char data[512] = {};
-        DWORD dwType = 0;
-        DWORD cbData = sizeof(data);
-        LONG nResult = RegQueryValueExA(hKey, pchName, nullptr, &dwType, reinterpret_cast<LPBYTE>(data), &cbData);
-        RegCloseKey(hKey);
-        if (nResult != ERROR_SUCCESS) {
-            return {REG_NONE, "<absent>"};
-        }
-        return {dwType, std::string(data, cbData)};
-    }
+    std::pair<DWORD, std::string> QueryRaw(const char* pchName) { return QueryRegistryValue(key, pchName); }
 
     TempDir dir;
     std::string base;
