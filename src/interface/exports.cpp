@@ -31,10 +31,12 @@ void WriteCount(uint32_t* pdwCount) {
     }
 }
 
-// A product setting or general setting value argument in the trace; a secret
-// never reaches it.
+// The value argument of a general setting in the trace; a secret never
+// reaches it, under whichever identifier names it.
 TraceText& AppendValueText(TraceText& text, uint32_t dwSettingId, const char* pchValue) {
-    return IsSecretSetting(dwSettingId) && pchValue != nullptr ? text.Append(kSecretMask) : text.Append(pchValue);
+    SettingsRepository* pSettings = GeneralSettings();
+    bool bSecret = pSettings != nullptr && pSettings->IsSecret(dwSettingId);
+    return bSecret && pchValue != nullptr ? text.Append(kSecretMask) : text.Append(pchValue);
 }
 
 // The repository fills a LONG; the caller's integer is only touched on success,

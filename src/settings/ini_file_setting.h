@@ -68,6 +68,7 @@ public:
 
     // A secret's value never reaches the trace; LogValue shows a mask instead.
     void MarkSecret() { bSecret = TRUE; }
+    BOOL IsSecret() const { return bSecret; }
     // "name = value" at information level.
     void LogValue() const;
 

@@ -79,6 +79,11 @@ IniFileSetting* SettingsRepository::FindSetting(DWORD dwId, DWORD dwKindMask) {
     return dwIndex < nSettings ? apSettings[dwIndex].get() : nullptr;
 }
 
+BOOL SettingsRepository::IsSecret(DWORD dwId) {
+    IniFileSetting* pSetting = FindSetting(dwId, kAnyKindMask);
+    return pSetting != nullptr && pSetting->IsSecret() ? TRUE : FALSE;
+}
+
 ValueHolder* SettingsRepository::Find(DWORD dwId, DWORD dwKindMask) {
     if ((dwId & dwGroup) == 0 || (dwId & dwKindMask) == 0) {
         return nullptr;

@@ -50,6 +50,9 @@ public:
     // failure; then *ppchFailedName (when given) names that setting.
     Status ReadInitialInfo(const char** ppchFailedName);
     void LogInitialInfo();
+    // Whether the identifier reaches a setting whose value never goes to the
+    // trace, under whatever kind bits it is given.
+    BOOL IsSecret(DWORD dwId);
 
 private:
     IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask);
