@@ -11,8 +11,7 @@
 #include "settings/general_info.h"
 #include "settings/secret_settings.h"
 #include "trace/trace_log.h"
-#include "trace/trace_scope.h"
-#include "trace/trace_text.h"
+#include "trace/traced_call.h"
 
 #include <cstring>
 
@@ -33,10 +32,10 @@ void WriteCount(uint32_t* pdwCount) {
 
 // The value argument of a general setting in the trace; a secret never
 // reaches it, under whichever identifier names it.
-TraceText& AppendValueText(TraceText& text, uint32_t dwSettingId, const char* pchValue) {
+const char* TracedValue(uint32_t dwSettingId, const char* pchValue) {
     SettingsRepository* pSettings = GeneralSettings();
     bool bSecret = pSettings != nullptr && pSettings->IsSecret(dwSettingId);
-    return bSecret && pchValue != nullptr ? text.Append(kSecretMask) : text.Append(pchValue);
+    return bSecret && pchValue != nullptr ? kSecretMask : pchValue;
 }
 
 // The repository fills a LONG; the caller's integer is only touched on success,
@@ -66,25 +65,12 @@ int32_t ReadOrWrite(SettingsRepository* pSettings, uint32_t dwSettingId, Operati
     return nStatus == kStatusOk ? kStatusOk : LastError::Format(nKind, nStatus, nullptr, nullptr);
 }
 
-// The scope text of an export whose arguments are a product index and an identifier.
-void ProductScopeText(TraceText& text, const char* pchExport, uint32_t dwProduct, uint32_t dwSettingId) {
-    text.Append(pchExport).Append("(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(")\n");
-}
-
-// The scope text of an export whose only argument is an identifier.
-void GeneralScopeText(TraceText& text, const char* pchExport, uint32_t dwSettingId) {
-    text.Append(pchExport).Append("(").AppendUnsigned(dwSettingId).Append(")\n");
-}
-
 }  // namespace
 
 extern "C" {
 
 int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const char* pchPath2) {
-    TraceText text;
-    text.Append("KAVORI_InitializeGeneralInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_InitializeGeneralInfo", pchPath1, pchPath2);
     LastError::Clear();
     if (pchPath1 == nullptr || pchPath2 == nullptr) {
         return LastError::InvalidParameter("KAVORI_InitializeGeneralInfo");
@@ -108,10 +94,7 @@ int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const cha
 }
 
 int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const char* pchPath2, uint32_t* pdwCount) {
-    TraceText text;
-    text.Append("KAVORI_InitializeProductInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(",");
-    text.AppendPointer(pdwCount).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_InitializeProductInfo", pchPath1, pchPath2, pdwCount);
     LastError::Clear();
     if (pchPath1 == nullptr || pchPath2 == nullptr) {
         return LastError::InvalidParameter("KAVORI_InitializeProductInfo");
@@ -131,14 +114,12 @@ int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const cha
 }
 
 void KAVORI_CALL KAVORI_DestroyInfo(void) {
-    TraceScope scope("KAVORI_DestroyInfo()\n");
+    TracedCall call("KAVORI_DestroyInfo");
     TheProductsInfo().Destroy();
 }
 
 int32_t KAVORI_CALL KAVORI_SetPhase(uint32_t dwPhase, uint32_t* pdwCount) {
-    TraceText text;
-    text.Append("KAVORI_SetPhase(").AppendUnsigned(dwPhase).Append(",").AppendPointer(pdwCount).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_SetPhase", dwPhase, pdwCount);
     LastError::Clear();
     if (!TheProductsInfo().SetPhase(dwPhase)) {
         return kStatusPhaseRefused;
@@ -152,9 +133,7 @@ uint32_t KAVORI_CALL KAVORI_GetPhase(void) {
 }
 
 int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
-    TraceText text;
-    text.Append("KAVORI_NextPhase(").AppendPointer(pdwCount).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_NextPhase", pdwCount);
     LastError::Clear();
     if (!TheProductsInfo().NextPhase()) {
         return kStatusPhaseRefused;
@@ -166,11 +145,8 @@ int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
 int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_HWND hwndParent,
                                              const char* pchCaption, uint32_t dwBitmapId, int32_t* pnDialogResult,
                                              uint32_t* pdwCount) {
-    TraceText text;
-    text.Append("KAVORI_ShowSelProdDialog(").Append(pchModulePath).Append(",").AppendPointer(hwndParent);
-    text.Append(",").Append(pchCaption).Append(",").AppendUnsigned(dwBitmapId).Append(",");
-    text.AppendPointer(pnDialogResult).Append(",").AppendPointer(pdwCount).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_ShowSelProdDialog", pchModulePath, hwndParent, pchCaption, dwBitmapId, pnDialogResult,
+                    pdwCount);
     LastError::Clear();
     if (pchModulePath == nullptr) {
         return kStatusInvalidParameter;
@@ -178,7 +154,7 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
     // The page writes a LONG; the caller's integer keeps its value when the page writes nothing.
     LONG nResult = pnDialogResult != nullptr ? *pnDialogResult : 0;
     BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(pchModulePath, reinterpret_cast<HWND>(hwndParent),
-                                                                pchCaption, dwBitmapId, GeneralSettings(),
+                                                                pchCaption, dwBitmapId, GeneralSettings(), TheModuleHandle(),
                                                                 pnDialogResult != nullptr ? &nResult : nullptr);
     if (pnDialogResult != nullptr) {
         *pnDialogResult = static_cast<int32_t>(nResult);
@@ -191,9 +167,7 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
 }
 
 int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwIndex) {
-    TraceText text;
-    text.Append("KAVORI_GetProductIndex(").Append(pchName).Append(",").AppendPointer(pdwIndex).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_GetProductIndex", pchName, pdwIndex);
     LastError::Clear();
     if (pchName == nullptr) {
         return kStatusInvalidParameter;
@@ -210,11 +184,7 @@ int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwInd
 
 int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t* pnValue,
                                              char* pchBuffer, int32_t nBufferLength) {
-    TraceText text;
-    text.Append("KAVORI_GetProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(",").AppendPointer(pnValue).Append(",").AppendPointer(pchBuffer).Append(",");
-    text.AppendUnsigned(static_cast<DWORD>(nBufferLength)).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_GetProductSetting", dwProduct, dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -225,10 +195,7 @@ int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSett
 
 int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t nValue,
                                              const char* pchValue) {
-    TraceText text;
-    text.Append("KAVORI_SetProductSetting(").AppendUnsigned(dwProduct).Append(",").AppendUnsigned(dwSettingId);
-    text.Append(",").AppendUnsigned(static_cast<DWORD>(nValue)).Append(",").Append(pchValue).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_SetProductSetting", dwProduct, dwSettingId, AsUnsigned(nValue), pchValue);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -238,9 +205,7 @@ int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSett
 }
 
 int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TraceText text;
-    ProductScopeText(text, "KAVORI_DeleteProductSetting", dwProduct, dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_DeleteProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -251,21 +216,13 @@ int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwS
 
 int32_t KAVORI_CALL KAVORI_GetGeneralSetting(uint32_t dwSettingId, int32_t* pnValue, char* pchBuffer,
                                              int32_t nBufferLength) {
-    TraceText text;
-    text.Append("KAVORI_GetGeneralSetting(").AppendUnsigned(dwSettingId).Append(",").AppendPointer(pnValue);
-    text.Append(",").AppendPointer(pchBuffer).Append(",").AppendUnsigned(static_cast<DWORD>(nBufferLength));
-    text.Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_GetGeneralSetting", dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
     LastError::Clear();
     return GetFrom(GeneralSettings(), dwSettingId, pnValue, pchBuffer, nBufferLength);
 }
 
 int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValue, const char* pchValue) {
-    TraceText text;
-    text.Append("KAVORI_SetGeneralSetting(").AppendUnsigned(dwSettingId).Append(",");
-    text.AppendUnsigned(static_cast<DWORD>(nValue)).Append(",");
-    AppendValueText(text, dwSettingId, pchValue).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_SetGeneralSetting", dwSettingId, AsUnsigned(nValue), TracedValue(dwSettingId, pchValue));
     LastError::Clear();
     SettingsRepository* pSettings = GeneralSettings();
     if (pSettings == nullptr || !pSettings->Set(dwSettingId, nValue, pchValue)) {
@@ -275,9 +232,7 @@ int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValu
 }
 
 int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
-    TraceText text;
-    GeneralScopeText(text, "KAVORI_DeleteGeneralSetting", dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_DeleteGeneralSetting", dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = GeneralSettings();
     if (pSettings == nullptr || pSettings->Delete(dwSettingId) != kStatusOk) {
@@ -287,9 +242,7 @@ int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
 }
 
 int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TraceText text;
-    ProductScopeText(text, "KAVORI_ReadProductSetting", dwProduct, dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_ReadProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -299,9 +252,7 @@ int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSet
 }
 
 int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TraceText text;
-    ProductScopeText(text, "KAVORI_WriteProductSetting", dwProduct, dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_WriteProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -311,26 +262,19 @@ int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSe
 }
 
 int32_t KAVORI_CALL KAVORI_ReadGeneralSetting(uint32_t dwSettingId) {
-    TraceText text;
-    GeneralScopeText(text, "KAVORI_ReadGeneralSetting", dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_ReadGeneralSetting", dwSettingId);
     LastError::Clear();
     return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralRead);
 }
 
 int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingId) {
-    TraceText text;
-    GeneralScopeText(text, "KAVORI_WriteGeneralSetting", dwSettingId);
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_WriteGeneralSetting", dwSettingId);
     LastError::Clear();
     return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralWrite);
 }
 
 void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) {
-    TraceText text;
-    text.Append("KAVORI_GetLastErrorMessage(").AppendPointer(pchBuffer).Append(",").AppendUnsigned(dwLength);
-    text.Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("KAVORI_GetLastErrorMessage", pchBuffer, dwLength);
     if (pchBuffer == nullptr || dwLength == 0) {
         return;
     }

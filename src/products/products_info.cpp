@@ -1,17 +1,15 @@
 #include "products/products_info.h"
 
+#include "dialog/selection_page.h"
 #include "products/product.h"
 #include "kavori.h"
 #include "settings/settings_memory.h"
 #include "trace/trace_log.h"
-#include "trace/trace_scope.h"
-#include "trace/trace_text.h"
+#include "trace/traced_call.h"
 
 namespace {
 
-constexpr DWORD kLastPhase = 4;
-constexpr DWORD kSelectionPhase = 3;
-constexpr LONG kPageNotShown = -1;
+constexpr DWORD kLastPhase = KAVORI_PHASE_INSTALL;
 
 }  // namespace
 
@@ -45,9 +43,7 @@ ProductsInfo::~ProductsInfo() {
 
 Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char** ppchFailedSetting,
                                             const char** ppchProductName) {
-    TraceText text;
-    text.Append("ProductsInfo::InitializeProductsInfo(").Append(pchPath1).Append(",").Append(pchPath2).Append(")\n");
-    TraceScope scope(text.Text());
+    TracedCall call("ProductsInfo::InitializeProductsInfo", pchPath1, pchPath2);
     currentPhase = 0;
     failure.Clear();
     Status nStatus = kStatusNoMemory;
@@ -122,26 +118,20 @@ BOOL ProductsInfo::GetProductIndex(const char* pchName, DWORD* pdwIndex) const {
 }
 
 BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
-                                               DWORD dwBitmapId, SettingsRepository* pGeneralSettings, LONG* pnResult) {
-    TraceText text;
-    text.Append("ProductsInfo::ShowProductsSelectionDialog(").Append(pchModulePath).Append(",");
-    text.AppendPointer(hwndParent).Append(")\n");
-    TraceScope scope(text.Text());
-    if (currentPhase != kSelectionPhase) {
+                                               DWORD dwBitmapId, SettingsRepository* pGeneralSettings,
+                                               HINSTANCE hInstance, LONG* pnResult) {
+    TracedCall call("ProductsInfo::ShowProductsSelectionDialog", pchModulePath, hwndParent);
+    if (currentPhase != KAVORI_PHASE_SELECTABLE) {
         TraceLog::Print(kPrintInfo, 0, "%s", "Invalid phase.\n");
         return FALSE;
     }
-    LONG nResult = RunSelectionPage(pchModulePath, hwndParent, pchCaption, dwBitmapId, pGeneralSettings);
+    SelectionPageRequest request = {pchModulePath,         hwndParent, pchCaption, dwBitmapId, hInstance,
+                                    apLists[currentPhase].get(), pGeneralSettings};
+    LONG nResult = ShowSelectionPage(request);
     if (pnResult != nullptr) {
         *pnResult = nResult;
     }
-    return nResult != kPageNotShown ? TRUE : FALSE;
-}
-
-LONG ProductsInfo::RunSelectionPage(const char*, HWND, const char*, DWORD, SettingsRepository*) {
-    // The selection page is not part of the library yet: it reports that it
-    // cannot be shown, as it does when the installer's resource module is missing.
-    return kPageNotShown;
+    return nResult != KAVORI_PAGE_NOT_SHOWN ? TRUE : FALSE;
 }
 
 void ProductsInfo::Destroy() {

@@ -36,10 +36,12 @@ public:
     // The repository of the product at that position of the current list, or none.
     SettingsRepository* GetProductSettings(DWORD dwIndex) const;
     BOOL GetProductIndex(const char* pchName, DWORD* pdwIndex) const;
-    // Shows the product selection page in phase 3. *pnResult (when given) gets the
-    // page's result: 1 Next, 12 Back, 2 Cancel, -1 not shown. 1 when it was shown.
+    // Shows the product selection page in phase 3, created with hInstance (the
+    // library's module). *pnResult (when given) gets the page's result: 1 Next,
+    // 12 Back, 2 Cancel, -1 not shown. 1 when it was shown.
     BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
-                                     DWORD dwBitmapId, SettingsRepository* pGeneralSettings, LONG* pnResult);
+                                     DWORD dwBitmapId, SettingsRepository* pGeneralSettings, HINSTANCE hInstance,
+                                     LONG* pnResult);
     // Back to phase 0 without products.
     void Destroy();
 
@@ -47,9 +49,6 @@ private:
     static constexpr size_t kListSlots = 64;
 
     ProductsList* CurrentList() const;
-    // Builds, runs and destroys the selection page over the list of phase 3.
-    LONG RunSelectionPage(const char* pchModulePath, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
-                          SettingsRepository* pGeneralSettings);
 
     // Indexed by phase: slot 0 (phase 0) and the slots after the last phase stay empty.
     std::array<std::unique_ptr<ProductsList>, kListSlots> apLists;

@@ -5,7 +5,7 @@
 #include "products/product_filter.h"
 #include "kavori.h"
 #include "trace/trace_log.h"
-#include "trace/trace_scope.h"
+#include "trace/traced_call.h"
 
 #include <cstdio>
 #include <cstring>
@@ -164,7 +164,7 @@ Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, Re
 }
 
 void ProductsList::LogInitialProductsInfo() const {
-    TraceScope scope("ProductsList::LogInitialProductsInfo()\n");
+    TracedCall call("ProductsList::LogInitialProductsInfo");
     for (DWORD i = 0; i < dwCount; ++i) {
         Product* pProduct = apProducts[i].get();
         TraceLog::Print(kPrintInfo, 0, "[#%d [%s]]\n", static_cast<int>(i), Printable(ProductName(pProduct)));
@@ -175,7 +175,7 @@ void ProductsList::LogInitialProductsInfo() const {
 }
 
 void ProductsList::LogProductsNames() const {
-    TraceScope scope("ProductsList::LogProductsNames()\n");
+    TracedCall call("ProductsList::LogProductsNames");
     TraceLog::Print(kPrintInfo, 0, "%s", "Products in the list:\n");
     for (DWORD i = 0; i < dwCount; ++i) {
         TraceLog::Print(kPrintInfo, 0, "%s\n", Printable(ProductName(apProducts[i].get())));
@@ -183,7 +183,7 @@ void ProductsList::LogProductsNames() const {
 }
 
 BOOL ProductsList::NotInstalledUninstallableProductExists() const {
-    TraceScope scope("ProductsList::NotInstalledUninstallableProductExists()\n");
+    TracedCall call("ProductsList::NotInstalledUninstallableProductExists");
     for (DWORD i = 0; i < dwCount; ++i) {
         SettingsRepository* pSettings = apProducts[i]->GetSettings();
         if (pSettings == nullptr) {

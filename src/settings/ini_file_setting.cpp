@@ -4,7 +4,7 @@
 #include "settings/setting_storage.h"
 #include "settings/settings_memory.h"
 #include "trace/trace_log.h"
-#include "trace/trace_scope.h"
+#include "trace/traced_call.h"
 
 BOOL SettingDefault::SetDefault(const Value* pValue) {
     bHasDefault = FALSE;
@@ -59,7 +59,7 @@ BOOL IniFileSetting::ApplyDefault() {
 }
 
 Status IniFileSetting::Read() {
-    TraceScope scope("IniFileSetting::Read()\n");
+    TracedCall call("IniFileSetting::Read");
     TraceLog::Print(kPrintInfo, 0, "Reading setting [%s]...\n", NameForTrace());
     if (pStorage == nullptr) {
         TraceLog::Print(kPrintError, 0, "Storage is not defined.\n");
@@ -107,7 +107,7 @@ Status IniFileSetting::FallBackToDefault(Status nStatus) {
 }
 
 Status IniFileSetting::Write() {
-    TraceScope scope("IniFileSetting::Write()\n");
+    TracedCall call("IniFileSetting::Write");
     TraceLog::Print(kPrintInfo, 0, "Writing setting [%s]...\n", NameForTrace());
     if (pStorage == nullptr) {
         return kStatusStorageFailure;
@@ -116,7 +116,7 @@ Status IniFileSetting::Write() {
 }
 
 Status IniFileSetting::Delete() {
-    TraceScope scope("IniFileSetting::Delete()\n");
+    TracedCall call("IniFileSetting::Delete");
     TraceLog::Print(kPrintInfo, 0, "Deleting setting [%s]...\n", NameForTrace());
     if (pStorage == nullptr) {
         return kStatusStorageFailure;

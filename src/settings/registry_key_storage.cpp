@@ -1,30 +1,12 @@
 #include "settings/setting_storage.h"
 
+#include "platform/unique_handle.h"
 #include "settings/settings_memory.h"
 #include "settings/value.h"
 
 #include <cstring>
 
 namespace {
-
-// An open registry key, closed when it goes.
-class OpenKey {
-public:
-    OpenKey() = default;
-    ~OpenKey() {
-        if (hKey != nullptr) {
-            RegCloseKey(hKey);
-        }
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-
-    HKEY Get() const { return hKey; }
-    PHKEY Put() { return &hKey; }
-
-private:
-    HKEY hKey = nullptr;
-};
 
 const char* NameText(const StringValue* pName) {
     return pName != nullptr ? pName->GetText() : nullptr;
@@ -74,14 +56,14 @@ Status RegistryKeyStorage::Read(const StringValue* pName, Value* pValue) {
     if (nType != kTypeInteger && nType != kTypeString) {
         return kStatusStorageFailure;
     }
-    OpenKey key;
-    if (RegOpenKeyExA(hRootKey, pchSubKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) {
+    UniqueRegKey key;
+    if (RegOpenKeyExA(hRootKey, pchSubKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
         return kStatusStorageFailure;
     }
     if (nType == kTypeInteger) {
-        return ReadInteger(key.Get(), pchName, static_cast<IntegerValue*>(pValue));
+        return ReadInteger(key.get(), pchName, static_cast<IntegerValue*>(pValue));
     }
-    return ReadString(key.Get(), pchName, static_cast<StringValue*>(pValue));
+    return ReadString(key.get(), pchName, static_cast<StringValue*>(pValue));
 }
 
 Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) {
@@ -99,9 +81,9 @@ Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) 
     } else if (nType != kTypeInteger) {
         return kStatusStorageFailure;
     }
-    OpenKey key;
+    UniqueRegKey key;
     DWORD dwDisposition = 0;
-    if (RegCreateKeyExA(hRootKey, pchSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), &dwDisposition) !=
+    if (RegCreateKeyExA(hRootKey, pchSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), &dwDisposition) !=
         ERROR_SUCCESS) {
         return kStatusStorageFailure;
     }
@@ -109,10 +91,10 @@ Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) 
     if (nType == kTypeInteger) {
         DWORD dwData = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
         nResult =
-            RegSetValueExA(key.Get(), pchName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwData), sizeof(dwData));
+            RegSetValueExA(key.get(), pchName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwData), sizeof(dwData));
     } else {
         // The terminator is stored too: the empty text is one zero byte.
-        nResult = RegSetValueExA(key.Get(), pchName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pchText),
+        nResult = RegSetValueExA(key.get(), pchName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pchText),
                                  static_cast<DWORD>(std::strlen(pchText) + 1));
     }
     return nResult == ERROR_SUCCESS ? kStatusOk : kStatusStorageFailure;
@@ -124,9 +106,9 @@ Status RegistryKeyStorage::Delete(const StringValue* pName) {
         return kStatusStorageFailure;
     }
     // Opened, not created: deleting under a missing key creates nothing.
-    OpenKey key;
-    if (RegOpenKeyExA(hRootKey, pchSubKey, 0, KEY_WRITE, key.Put()) != ERROR_SUCCESS) {
+    UniqueRegKey key;
+    if (RegOpenKeyExA(hRootKey, pchSubKey, 0, KEY_WRITE, key.put()) != ERROR_SUCCESS) {
         return kStatusStorageFailure;
     }
-    return RegDeleteValueA(key.Get(), pchName) == ERROR_SUCCESS ? kStatusOk : kStatusStorageFailure;
+    return RegDeleteValueA(key.get(), pchName) == ERROR_SUCCESS ? kStatusOk : kStatusStorageFailure;
 }

@@ -3,7 +3,7 @@
 #include "settings/secret_settings.h"
 #include "settings/settings_memory.h"
 #include "settings/validators.h"
-#include "trace/trace_scope.h"
+#include "trace/traced_call.h"
 
 #include <new>
 
@@ -229,7 +229,7 @@ Status SettingsRepository::Delete(DWORD dwId) {
 }
 
 Status SettingsRepository::ReadInitialInfo(const char** ppchFailedName) {
-    TraceScope scope("SettingsRepository::ReadInitialInfo()\n");
+    TracedCall call("SettingsRepository::ReadInitialInfo");
     if (pSettingTable == nullptr) {
         return kStatusOk;
     }
@@ -249,7 +249,7 @@ Status SettingsRepository::ReadInitialInfo(const char** ppchFailedName) {
 }
 
 void SettingsRepository::LogInitialInfo() {
-    TraceScope scope("SettingsRepository::LogInitialInfo()\n");
+    TracedCall call("SettingsRepository::LogInitialInfo");
     if (pSettingTable == nullptr) {
         return;
     }

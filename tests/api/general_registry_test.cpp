@@ -5,6 +5,7 @@
 #include "kavori.h"
 #include "kavori_library.h"
 #include "platform/platform.h"
+#include "platform/unique_handle.h"
 #include "test_files.h"
 #include "test_registry.h"
 
@@ -54,10 +55,9 @@ protected:
     void TearDown() override {
         if (bOwnValues) {
             for (const RegistryValue& value : kValues) {
-                HKEY hKey = nullptr;
-                if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, value.pchKey, 0, KEY_WRITE, &hKey) == ERROR_SUCCESS) {
-                    RegDeleteValueA(hKey, value.pchName);
-                    RegCloseKey(hKey);
+                UniqueRegKey hKey;
+                if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, value.pchKey, 0, KEY_WRITE, hKey.put()) == ERROR_SUCCESS) {
+                    RegDeleteValueA(hKey.get(), value.pchName);
                 }
             }
         }

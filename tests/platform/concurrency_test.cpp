@@ -51,13 +51,13 @@ int WriteRegistryValues(const std::string& strKeyPath, const std::string& strPre
     for (int i = 0; i < nCount; ++i) {
         std::string strName = KeyName(strPrefix, i);
         std::string strValue = ValueFor(strName);
-        HKEY hKey = nullptr;
+        UniqueRegKey hKey;
         LONG nResult = RegCreateKeyExA(TestRegistryKey::Root(), strKeyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                       &hKey, nullptr);
+                                       hKey.put(), nullptr);
         if (nResult == ERROR_SUCCESS) {
-            nResult = RegSetValueExA(hKey, strName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
+            nResult = RegSetValueExA(hKey.get(), strName.c_str(), 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(strValue.c_str()),
                                      static_cast<DWORD>(strValue.size() + 1));
-            RegCloseKey(hKey);
         }
         if (nResult != ERROR_SUCCESS) {
             std::fprintf(stderr, "writer %s: write %d failed with %ld\n", strPrefix.c_str(), i,
@@ -202,7 +202,7 @@ TEST(ConcurrencyTest, TwoProcessesWritingOneRegistryKeyLoseNothing) {
     ASSERT_EQ(second.Wait(), 0);
     HKEY hKey = nullptr;
     ASSERT_EQ(RegOpenKeyExA(TestRegistryKey::Root(), key.Path().c_str(), 0, KEY_READ, &hKey), ERROR_SUCCESS);
-    KeyHandle reader(hKey);
+    UniqueRegKey reader(hKey);
     std::vector<std::string> aLost;
     for (const char* pchPrefix : {"first", "second"}) {
         for (int i = 0; i < kWritesPerProcess; ++i) {

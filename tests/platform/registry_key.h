@@ -1,16 +1,11 @@
-// A registry key of one test's own, and an owning key handle.
+// A registry key of one test's own.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/unique_handle.h"
 #include "test_files.h"
 
-#include <memory>
 #include <string>
-
-struct KeyCloser {
-    void operator()(HKEY hKey) const { RegCloseKey(hKey); }
-};
-using KeyHandle = std::unique_ptr<HKEY__, KeyCloser>;
 
 // On Windows a unique key below HKEY_CURRENT_USER\Software\kavori-tests,
 // deleted with everything below it when the object goes. On the host the

@@ -27,7 +27,7 @@ protected:
     void SetUp() override { strBase = testKey.Path(); }
 
     // Creates (or opens) a key below the test's own key.
-    KeyHandle Create(const std::string& strSub, REGSAM samDesired = kAllAccess, DWORD* pdwDisposition = nullptr) {
+    UniqueRegKey Create(const std::string& strSub, REGSAM samDesired = kAllAccess, DWORD* pdwDisposition = nullptr) {
         HKEY hKey = nullptr;
         DWORD dwDisposition = 0;
         std::string strPath = strSub.empty() ? strBase : strBase + "\\" + strSub;
@@ -37,10 +37,10 @@ protected:
         if (pdwDisposition != nullptr) {
             *pdwDisposition = dwDisposition;
         }
-        return KeyHandle(hKey);
+        return UniqueRegKey(hKey);
     }
 
-    LONG Open(const std::string& strSub, REGSAM samDesired, KeyHandle& key) {
+    LONG Open(const std::string& strSub, REGSAM samDesired, UniqueRegKey& key) {
         HKEY hKey = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234));
         std::string strPath = strSub.empty() ? strBase : strBase + "\\" + strSub;
         LONG nResult = RegOpenKeyExA(TestRegistryKey::Root(), strPath.c_str(), 0, samDesired, &hKey);
@@ -100,7 +100,7 @@ TEST_F(RegistryTest, ValuesKeepTypeAndBytes) {
         {"none", REG_NONE, "xy"},
         {"quad", 11, Bytes("\x01\x00\x00\x00\x00\x00\x00\x80")},
     };
-    KeyHandle key = Create("Types");
+    UniqueRegKey key = Create("Types");
     ASSERT_TRUE(key);
     for (const TypeCase& c : cases) {
         SCOPED_TRACE(c.pchName);
@@ -110,7 +110,7 @@ TEST_F(RegistryTest, ValuesKeepTypeAndBytes) {
                                  static_cast<DWORD>(c.strData.size())),
                   ERROR_SUCCESS);
     }
-    KeyHandle reader;
+    UniqueRegKey reader;
     ASSERT_EQ(Open("Types", KEY_READ, reader), ERROR_SUCCESS);
     for (const TypeCase& c : cases) {
         SCOPED_TRACE(c.pchName);
@@ -123,7 +123,7 @@ TEST_F(RegistryTest, ValuesKeepTypeAndBytes) {
 }
 
 TEST_F(RegistryTest, QueryReportsSizeAndRefusesSmallBuffers) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), "Name", REG_SZ, Bytes("hello\0")), ERROR_SUCCESS);
     DWORD dwType = REG_NONE;
     DWORD cbData = 0;
@@ -150,7 +150,7 @@ TEST_F(RegistryTest, QueryReportsSizeAndRefusesSmallBuffers) {
 }
 
 TEST_F(RegistryTest, TextStoredWithoutZeroGetsOneWhenThereIsRoom) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(RegSetValueExA(key.get(), "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcX"), 3), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key.get(), "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>("abcX"), 3), ERROR_SUCCESS);
     BYTE abBuffer[8];
@@ -168,7 +168,7 @@ TEST_F(RegistryTest, TextStoredWithoutZeroGetsOneWhenThereIsRoom) {
 // The library's own pattern: write through a created key with KEY_WRITE,
 // read through an opened one with KEY_READ.
 TEST_F(RegistryTest, IntegerAndTextRoundTripAsTheLibraryUsesThem) {
-    KeyHandle writer = Create("Harbell\\Setup", KEY_WRITE);
+    UniqueRegKey writer = Create("Harbell\\Setup", KEY_WRITE);
     ASSERT_TRUE(writer);
     DWORD dwValue = 0xFFFFFFFFu;
     EXPECT_EQ(RegSetValueExA(writer.get(), "InstallMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
@@ -181,7 +181,7 @@ TEST_F(RegistryTest, IntegerAndTextRoundTripAsTheLibraryUsesThem) {
     EXPECT_EQ(RegSetValueExA(writer.get(), "Empty", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1), ERROR_SUCCESS);
     writer.reset();
 
-    KeyHandle reader;
+    UniqueRegKey reader;
     ASSERT_EQ(Open("Harbell\\Setup", KEY_READ, reader), ERROR_SUCCESS);
     DWORD dwType = REG_NONE;
     DWORD dwRead = 0;
@@ -203,11 +203,11 @@ TEST_F(RegistryTest, IntegerAndTextRoundTripAsTheLibraryUsesThem) {
 }
 
 TEST_F(RegistryTest, NamesIgnoreCase) {
-    KeyHandle key = Create("MixedCase\\Sub");
+    UniqueRegKey key = Create("MixedCase\\Sub");
     DWORD dwOne = 1;
     DWORD dwTwo = 2;
     ASSERT_EQ(RegSetValueExA(key.get(), "Name", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwOne), 4), ERROR_SUCCESS);
-    KeyHandle other;
+    UniqueRegKey other;
     ASSERT_EQ(Open("mixedcase\\SUB", kAllAccess, other), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(other.get(), "NAME", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwTwo), 4),
               ERROR_SUCCESS);
@@ -221,22 +221,22 @@ TEST_F(RegistryTest, NamesIgnoreCase) {
 
 TEST_F(RegistryTest, KeyPathsAndCreation) {
     DWORD dwDisposition = 0;
-    KeyHandle created = Create("A\\\\B\\", kAllAccess, &dwDisposition);
+    UniqueRegKey created = Create("A\\\\B\\", kAllAccess, &dwDisposition);
     EXPECT_EQ(dwDisposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     Create("a\\b", kAllAccess, &dwDisposition);
     EXPECT_EQ(dwDisposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
-    KeyHandle key;
+    UniqueRegKey key;
     EXPECT_EQ(Open("A", KEY_READ, key), ERROR_SUCCESS);
     EXPECT_EQ(Open("A\\B", KEY_READ, key), ERROR_SUCCESS);
     EXPECT_EQ(Open("A\\C", KEY_READ, key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Open("Missing\\Deeper", KEY_READ, key), ERROR_FILE_NOT_FOUND);
 
     // Relative to an open key.
-    KeyHandle parent;
+    UniqueRegKey parent;
     ASSERT_EQ(Open("A", KEY_READ, parent), ERROR_SUCCESS);
     HKEY hChild = nullptr;
     EXPECT_EQ(RegOpenKeyExA(parent.get(), "b", 0, KEY_READ, &hChild), ERROR_SUCCESS);
-    KeyHandle child(hChild);
+    UniqueRegKey child(hChild);
 
     HKEY hKey = nullptr;
     std::string strLeading = "\\" + strBase;
@@ -247,7 +247,7 @@ TEST_F(RegistryTest, KeyPathsAndCreation) {
 }
 
 TEST_F(RegistryTest, DeleteRemovesOnlyExistingValues) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), "Gone", REG_SZ, Bytes("x\0")), ERROR_SUCCESS);
     ASSERT_EQ(SetBytes(key.get(), "Kept", REG_SZ, Bytes("y\0")), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(key.get(), "Gone"), ERROR_SUCCESS);
@@ -260,7 +260,7 @@ TEST_F(RegistryTest, DeleteRemovesOnlyExistingValues) {
 }
 
 TEST_F(RegistryTest, UnnamedValueIsTheEmptyName) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), nullptr, REG_SZ, Bytes("default\0")), ERROR_SUCCESS);
     DWORD dwType = REG_NONE;
     std::string strData;
@@ -271,20 +271,20 @@ TEST_F(RegistryTest, UnnamedValueIsTheEmptyName) {
 }
 
 TEST_F(RegistryTest, AccessRightsOfTheHandleApply) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), "Value", REG_SZ, Bytes("old\0")), ERROR_SUCCESS);
 
-    KeyHandle reader;
+    UniqueRegKey reader;
     ASSERT_EQ(Open("", KEY_READ, reader), ERROR_SUCCESS);
     EXPECT_EQ(SetBytes(reader.get(), "Value", REG_SZ, Bytes("new\0")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(SetBytes(reader.get(), "Other", REG_SZ, Bytes("new\0")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueA(reader.get(), "Value"), ERROR_ACCESS_DENIED);
 
-    KeyHandle writer;
+    UniqueRegKey writer;
     ASSERT_EQ(Open("", KEY_WRITE, writer), ERROR_SUCCESS);
     DWORD cbData = 0;
     EXPECT_EQ(RegQueryValueExA(writer.get(), "Value", nullptr, nullptr, nullptr, &cbData), ERROR_ACCESS_DENIED);
-    KeyHandle nothing;
+    UniqueRegKey nothing;
     ASSERT_EQ(Open("", 0, nothing), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExA(nothing.get(), "Value", nullptr, nullptr, nullptr, &cbData), ERROR_ACCESS_DENIED);
 
@@ -317,7 +317,7 @@ TEST_F(RegistryTest, HandlesAreCheckedAndClosedOnce) {
 }
 
 TEST_F(RegistryTest, MissingDataWithSizeIsRefused) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     EXPECT_EQ(RegSetValueExA(key.get(), "x", 0, REG_BINARY, nullptr, 4), ERROR_NOACCESS);
     EXPECT_EQ(RegSetValueExA(key.get(), "y", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
     DWORD dwType = REG_NONE;
@@ -339,7 +339,7 @@ TEST_F(RegistryTest, StoreIsRegedit4Text) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessivar\\Harbell", 0, nullptr, 0, KEY_WRITE, nullptr,
                               &hKey, nullptr),
               ERROR_SUCCESS);
-    KeyHandle key(hKey);
+    UniqueRegKey key(hKey);
     DWORD dwCount = 7;
     ASSERT_EQ(RegSetValueExA(hKey, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwCount), 4), ERROR_SUCCESS);
     ASSERT_EQ(SetBytes(hKey, "Name", REG_SZ, Bytes("a \"b\" \\c\0")), ERROR_SUCCESS);
@@ -370,7 +370,7 @@ TEST_F(RegistryTest, StoreFolderComesFromTheEnvironment) {
     bool bHadHome = std::getenv("HOME") != nullptr;
     SetEnvironment("KAVORI_REGISTRY_DIR", nullptr);
     SetEnvironment("HOME", home.Path().c_str());
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     SetEnvironment("HOME", bHadHome ? strOldHome.c_str() : nullptr);
     SetEnvironment("KAVORI_REGISTRY_DIR", testKey.Directory().c_str());
     ASSERT_TRUE(key);
@@ -398,7 +398,7 @@ TEST_F(RegistryTest, HandEditedStoreIsReadAndKept) {
     WriteFileBytes(StoreFile(testKey.Directory(), "HKEY_LOCAL_MACHINE"), kHandEdited);
     HKEY hKey = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\hand", 0, KEY_READ | KEY_WRITE, &hKey), ERROR_SUCCESS);
-    KeyHandle key(hKey);
+    UniqueRegKey key(hKey);
     DWORD dwType = REG_NONE;
     std::string strData;
     EXPECT_EQ(QueryBytes(hKey, "text", &dwType, &strData), ERROR_SUCCESS);
@@ -423,7 +423,7 @@ TEST_F(RegistryTest, HandEditedStoreIsReadAndKept) {
 }
 
 TEST_F(RegistryTest, EveryCallReadsTheStoreAgain) {
-    KeyHandle key = Create("");
+    UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), "Value", REG_SZ, Bytes("one\0")), ERROR_SUCCESS);
     std::string strPath = StoreFile(testKey.Directory(), "HKEY_CURRENT_USER");
     std::string strStore = ReadFileBytes(strPath);

@@ -326,7 +326,7 @@ TEST_F(PhasesTest, SelectionPageFrame) {
     // Outside phase 3: refused, the result untouched.
     TraceCapture outside;
     LONG nResult = 77;
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, &nResult));
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, &nResult));
     EXPECT_EQ(77, nResult);
     const std::vector<std::string> lines = outside.Lines();
     ASSERT_EQ(3u, lines.size());
@@ -334,12 +334,13 @@ TEST_F(PhasesTest, SelectionPageFrame) {
     EXPECT_EQ("1\t   Invalid phase.\n", lines[1]);
     EXPECT_EQ("1\t} ProductsInfo::ShowProductsSelectionDialog(res.dll,0x00000000)\n", lines[2]);
 
-    // In phase 3 the page cannot be shown yet: -1, and the phase and list stay.
+    // In phase 3 a page without its resource module cannot be shown: -1, and
+    // the phase and list stay.
     SetValues(k20118, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, &nResult));
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, &nResult));
     EXPECT_EQ(-1, nResult);
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr));
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, nullptr));
     EXPECT_EQ(3u, info().GetPhase());
     EXPECT_EQ(4u, info().GetProductsCount());
 }

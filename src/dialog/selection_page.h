@@ -1,0 +1,23 @@
+// The product selection page, as the products code sees it. The build picks
+// the implementation: the window system's page in the Windows build, and in
+// the host build, which has no window system, a page that cannot be shown.
+#pragma once
+
+#include "platform/platform.h"
+
+class ProductsList;
+class SettingsRepository;
+
+// What one showing needs. Everything is borrowed for the showing.
+struct SelectionPageRequest {
+    const char* pchModulePath;  // the installer's resource module
+    HWND hwndParent;            // may be null
+    const char* pchCaption;     // null keeps the template's caption
+    DWORD dwBitmapId;
+    HINSTANCE hInstance;  // the library's module, for creating the dialog
+    ProductsList* pProductsList;
+    SettingsRepository* pGeneralSettings;
+};
+
+// Shows the page modally; 1 Next, 12 Back, 2 Cancel, -1 when it could not be shown.
+LONG ShowSelectionPage(const SelectionPageRequest& request);

@@ -1,0 +1,319 @@
+#include "dialog/win32/sel_products_dlg.h"
+
+#include "kavori.h"
+#include "products/product.h"
+#include "products/products_list.h"
+#include "settings/settings_repository.h"
+#include "trace/trace_log.h"
+#include "trace/traced_call.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kCommonRowText[] = "Common components";
+// Row texts are cut to 1023 characters.
+constexpr size_t kRowTextSize = 1024;
+constexpr size_t kTotalTextSize = 64;
+
+// The one page of the process that receives the dialog's messages.
+SelProductsDlg* g_pCurrentPage = nullptr;
+
+SettingsRepository* SettingsOf(Product* pProduct) {
+    return pProduct != nullptr ? pProduct->GetSettings() : nullptr;
+}
+
+// An integer that is absent, of another type or without a value reads as 0.
+LONG IntegerOf(SettingsRepository* pSettings, DWORD dwId) {
+    return pSettings != nullptr ? pSettings->GetIntegerValue(dwId) : 0;
+}
+
+// A missing text counts as empty.
+const char* TextOf(SettingsRepository* pSettings, DWORD dwId) {
+    const char* pchText = pSettings != nullptr ? pSettings->GetStringValue(dwId) : nullptr;
+    return pchText != nullptr ? pchText : "";
+}
+
+void FormatRowText(char* pchBuffer, const char* pchName, const char* pchVersion) {
+    std::snprintf(pchBuffer, kRowTextSize, "%s %s", pchName, pchVersion);
+}
+
+void FormatSize(char* pchBuffer, size_t cchBuffer, DWORD dwBytes) {
+    std::snprintf(pchBuffer, cchBuffer, "%d KB", static_cast<int>(dwBytes >> 10));
+}
+
+}  // namespace
+
+SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
+                               HINSTANCE hInitAppInstance, BOOL bModal, SelProductsParam* pParameterIn)
+    : KavoriDialog(pchIsUserDll, kDialogId, SelProductsDlgProc, hwndParent, pchCaption, dwBitmapId, hInitAppInstance,
+                   bModal, pParameterIn),
+      hFocusBrush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT))),
+      hGrayPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT))) {}
+
+SelProductsDlg::~SelProductsDlg() {
+    // Messages that arrive once the page is gone must not reach it. The frame
+    // destroys a window still open only after this, so the page detaches
+    // itself first.
+    if (g_pCurrentPage == this) {
+        g_pCurrentPage = nullptr;
+    }
+    if (hwndDlg != nullptr) {
+        DestroyWindow(hwndDlg);
+        hwndDlg = nullptr;
+    }
+}
+
+int SelProductsDlg::InitControls() {
+    TracedCall call("SelProductsDlg::InitControls");
+    if (hwndDlg == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "hwndDlg is NULL.\n");
+        return 0;
+    }
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+        return 0;
+    }
+    SendDlgItemMessageA(hwndDlg, kListControl, LB_RESETCONTENT, 0, 0);
+    nRows = 0;
+    ProductsList* pList = pParam->pProductsList;
+    bCommonRow = pList != nullptr && pList->NotInstalledUninstallableProductExists();
+    if (bCommonRow) {
+        aRowProduct[0] = kCommonRow;
+        SendDlgItemMessageA(hwndDlg, kListControl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCommonRowText));
+        SendDlgItemMessageA(hwndDlg, kListControl, LB_SETSEL, TRUE, 0);
+        nRows = 1;
+    }
+    DWORD dwCount = pList != nullptr ? pList->GetProductsCount() : 0;
+    for (DWORD i = 0; i < dwCount && nRows < aRowProduct.size(); ++i) {
+        SettingsRepository* pSettings = SettingsOf(pList->GetProduct(i));
+        if (IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Installed) != 0 ||
+            IntegerOf(pSettings, KAVORI_PRODUCT_Hidden) != 0) {
+            continue;
+        }
+        aRowProduct[nRows] = static_cast<LONG>(i);
+        char szRow[kRowTextSize];
+        FormatRowText(szRow, TextOf(pSettings, KAVORI_PRODUCT_DisplayName),
+                      TextOf(pSettings, KAVORI_PRODUCT_ProductVersion));
+        SendDlgItemMessageA(hwndDlg, kListControl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szRow));
+        BOOL bSelected = IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Selected) != 0;
+        SendDlgItemMessageA(hwndDlg, kListControl, LB_SETSEL, bSelected, nRows);
+        ++nRows;
+    }
+    UpdateTotalSize();
+    UpdateNextButton();
+    return 1;
+}
+
+int SelProductsDlg::UpdateData() {
+    // The products already hold the choice: every drawing of a row wrote it.
+    TracedCall call("SelProductsDlg::UpdateData");
+    return 1;
+}
+
+int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelected, BOOL bFocus) {
+    if (hdc == nullptr || pRect == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "Invalid argument.\n");
+        return 0;
+    }
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+        return 0;
+    }
+    if (uRow >= nRows) {
+        // A list box asks for a row it does not have when it is empty and
+        // has the focus: the request names no product.
+        FillRect(hdc, pRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return 1;
+    }
+    bool bProductRow = aRowProduct[uRow] != kCommonRow;
+    const char* pchName = kCommonRowText;
+    const char* pchVersion = "";
+    DWORD dwSize = 0;
+    BOOL bMarked = FALSE;
+    BOOL bDeselectable = FALSE;
+    SettingsRepository* pSettings = nullptr;
+    if (bProductRow) {
+        Product* pProduct = pParam->pProductsList != nullptr
+                                ? pParam->pProductsList->GetProduct(static_cast<DWORD>(aRowProduct[uRow]))
+                                : nullptr;
+        if (pProduct == nullptr) {
+            TraceLog::Print(kPrintWarning, 0, "%s", "pGetProduct returned NULL.\n");
+            return 0;
+        }
+        pSettings = pProduct->GetSettings();
+        pchName = TextOf(pSettings, KAVORI_PRODUCT_DisplayName);
+        pchVersion = TextOf(pSettings, KAVORI_PRODUCT_ProductVersion);
+        dwSize = static_cast<DWORD>(IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_InstallSize));
+        bMarked = IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Selected) != 0;
+        bDeselectable = IntegerOf(pSettings, KAVORI_PRODUCT_MayBeDeselected) != 0;
+    } else {
+        dwSize = GetCommonComponentsSize();
+        bMarked = dwSize != 0;
+    }
+
+    // The box is square and follows the row height.
+    LONG nSide = (pRect->bottom - pRect->top) - 4;
+    RECT box = {pRect->left + 4, pRect->top + 2, 0, 0};
+    box.right = box.left + nSide;
+    box.bottom = box.top + nSide;
+    RECT textRect = {box.right + 5, pRect->top, pRect->right - 4, pRect->bottom};
+
+    FillRect(hdc, pRect, bFocus ? hFocusBrush.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // Selected back in reverse order when these go: the brush, then the pen.
+    SelectedObject pen(hdc, bDeselectable ? GetStockObject(BLACK_PEN) : static_cast<HGDIOBJ>(hGrayPen.get()));
+    SelectedObject brush(hdc, GetStockObject(WHITE_BRUSH));
+    Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+
+    if (bDeselectable) {
+        pSettings->SetInteger(KAVORI_PRODUCT_ATTR_Selected, bSelected ? 1 : 0);
+        bMarked = bSelected ? TRUE : FALSE;
+    }
+    if (bMarked) {
+        MoveToEx(hdc, box.left + 1, box.top + 1, nullptr);
+        LineTo(hdc, box.right - 1, box.bottom - 1);
+        MoveToEx(hdc, box.left + 1, box.bottom - 1, nullptr);
+        LineTo(hdc, box.right - 1, box.top + 1);
+    }
+
+    COLORREF crText = RGB(0, 0, 0);
+    if (!bDeselectable) {
+        crText = GetSysColor(COLOR_GRAYTEXT);
+    } else if (bFocus) {
+        crText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    SetTextColor(hdc, crText);
+    SetBkMode(hdc, TRANSPARENT);
+
+    // Names are data, not labels: an "&" in one is drawn, not taken as a mnemonic.
+    char szText[kRowTextSize];
+    FormatRowText(szText, pchName, pchVersion);
+    DrawTextA(hdc, szText, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    char szSize[kTotalTextSize];
+    FormatSize(szSize, sizeof(szSize), dwSize);
+    DrawTextA(hdc, szSize, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+
+    if (bProductRow && bCommonRow) {
+        // The common row's mark and size follow the products' selection.
+        RECT commonRect;
+        if (SendDlgItemMessageA(hwndDlg, kListControl, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) !=
+            LB_ERR) {
+            DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
+        }
+    }
+    UpdateTotalSize();
+    UpdateNextButton();
+    return 1;
+}
+
+DWORD SelProductsDlg::GetCommonComponentsSize() {
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+        return 0;
+    }
+    ProductsList* pList = pParam->pProductsList;
+    DWORD dwCount = pList != nullptr ? pList->GetProductsCount() : 0;
+    for (DWORD i = 0; i < dwCount; ++i) {
+        SettingsRepository* pSettings = SettingsOf(pList->GetProduct(i));
+        if (IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Selected) != 0 &&
+            *TextOf(pSettings, KAVORI_PRODUCT_UnInstDLL) != '\0') {
+            return static_cast<DWORD>(IntegerOf(pParam->pGeneralSettings, KAVORI_GENERAL_ATTR_CommonComponentsSize));
+        }
+    }
+    return 0;
+}
+
+int SelProductsDlg::UpdateTotalSize() {
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+        return 0;
+    }
+    ProductsList* pList = pParam->pProductsList;
+    DWORD dwCount = pList != nullptr ? pList->GetProductsCount() : 0;
+    // Unsigned, so that the sum wraps as the 32-bit total it is.
+    DWORD dwTotal = 0;
+    for (DWORD i = 0; i < dwCount; ++i) {
+        SettingsRepository* pSettings = SettingsOf(pList->GetProduct(i));
+        if (IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Selected) != 0) {
+            dwTotal += static_cast<DWORD>(IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_InstallSize));
+        }
+    }
+    if (bCommonRow) {
+        dwTotal += GetCommonComponentsSize();
+    }
+    char szTotal[kTotalTextSize];
+    FormatSize(szTotal, sizeof(szTotal), dwTotal);
+    SetDlgItemTextA(hwndDlg, kTotalControl, szTotal);
+    return 1;
+}
+
+int SelProductsDlg::UpdateNextButton() {
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+        return 0;
+    }
+    BOOL bAnySelected = FALSE;
+    for (WORD nRow = 0; nRow < nRows && !bAnySelected; ++nRow) {
+        if (aRowProduct[nRow] == kCommonRow || pParam->pProductsList == nullptr) {
+            continue;
+        }
+        Product* pProduct = pParam->pProductsList->GetProduct(static_cast<DWORD>(aRowProduct[nRow]));
+        bAnySelected = IntegerOf(SettingsOf(pProduct), KAVORI_PRODUCT_ATTR_Selected) != 0;
+    }
+    EnableWindow(GetDlgItem(hwndDlg, IDOK), bAnySelected);
+    return 1;
+}
+
+INT_PTR CALLBACK SelProductsDlgProc(HWND /*hwndDlg*/, UINT uMessage, WPARAM wParam, LPARAM lParam) {
+    if (uMessage == WM_INITDIALOG) {
+        g_pCurrentPage = reinterpret_cast<SelProductsDlg*>(lParam);
+        return TRUE;
+    }
+    // Messages that come before the page is set (the font, for one) or after
+    // it is gone have no page to go to.
+    SelProductsDlg* pPage = g_pCurrentPage;
+    if (pPage == nullptr) {
+        return FALSE;
+    }
+    switch (uMessage) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) != 0) {
+                return FALSE;
+            }
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    pPage->OnNext();
+                    return TRUE;
+                case KavoriDialog::kResultBack:
+                    pPage->OnBack();
+                    return TRUE;
+                case IDCANCEL:
+                    pPage->OnCancel();
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        case WM_SYSCOMMAND:
+            if (wParam == SC_CLOSE) {
+                pPage->OnCancel();
+                return TRUE;
+            }
+            return FALSE;
+        case WM_DRAWITEM: {
+            const DRAWITEMSTRUCT* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (pItem == nullptr || pItem->CtlID != static_cast<UINT>(SelProductsDlg::kListControl)) {
+                return FALSE;
+            }
+            pPage->DrawItem(pItem->hDC, &pItem->rcItem, pItem->itemID & 0xFFFF,
+                            (pItem->itemState & ODS_SELECTED) != 0, (pItem->itemState & ODS_FOCUS) != 0);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}

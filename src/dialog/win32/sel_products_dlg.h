@@ -1,0 +1,50 @@
+// The product selection page: an owner-drawn list of the offered products
+// with check boxes and sizes, the total of what is selected, and a Next button
+// enabled only while a listed product is selected. The products' Selected
+// attribute is the model: the page keeps no copy of the choice.
+#pragma once
+
+#include "dialog/win32/kavori_dialog.h"
+
+#include <array>
+
+class ProductsList;
+class SettingsRepository;
+
+// Borrowed by the page for one showing.
+struct SelProductsParam {
+    ProductsList* pProductsList;
+    SettingsRepository* pGeneralSettings;
+};
+
+class SelProductsDlg : public KavoriDialog {
+public:
+    static constexpr DWORD kDialogId = 101;
+    static constexpr int kListControl = 1005;
+    static constexpr int kTotalControl = 1012;
+    static constexpr LONG kCommonRow = -1;
+
+    SelProductsDlg(const char* pchIsUserDll, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
+                   HINSTANCE hInitAppInstance, BOOL bModal, SelProductsParam* pParameter);
+    ~SelProductsDlg();
+
+    int InitControls() override;
+    int UpdateData() override;
+    int DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelected, BOOL bFocus);
+    int UpdateTotalSize();
+    DWORD GetCommonComponentsSize();
+    int UpdateNextButton();
+
+private:
+    SelProductsParam* Param() const { return static_cast<SelProductsParam*>(pParameter); }
+
+    UniqueBrush hFocusBrush;
+    UniquePen hGrayPen;
+    // For each row, the index of its product in the list; kCommonRow for the
+    // common components row.
+    std::array<LONG, 128> aRowProduct{};
+    WORD nRows = 0;
+    BOOL bCommonRow = FALSE;
+};
+
+INT_PTR CALLBACK SelProductsDlgProc(HWND hwndDlg, UINT uMessage, WPARAM wParam, LPARAM lParam);

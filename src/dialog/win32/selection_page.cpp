@@ -1,0 +1,10 @@
+#include "dialog/selection_page.h"
+
+#include "dialog/win32/sel_products_dlg.h"
+
+LONG ShowSelectionPage(const SelectionPageRequest& request) {
+    SelProductsParam param = {request.pProductsList, request.pGeneralSettings};
+    SelProductsDlg page(request.pchModulePath, request.hwndParent, request.pchCaption, request.dwBitmapId,
+                        request.hInstance, TRUE, &param);
+    return page.ShowDialog();
+}
