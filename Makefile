@@ -19,14 +19,13 @@ build: setup
 test: build
 	sh tools/run-tests.sh $(JOBS)
 
-# The sample run: the Windows build only, quiet unless the build fails.
-DEMO_PLAN = --fails-check "Harbell Legacy Bridge" --up-to-date "Harbell Update Agent" --select "Harbell Ledger"
-
+# The sample run: the Windows build only, quiet unless the build fails. Its plan
+# is examples/installer/demo.plan, which the sample installer's test runs too.
 demo: setup
 	@mkdir -p build
 	@{ cmake --preset windows && cmake --build --preset windows -j $(JOBS) --target sample_installer; } \
 		>build/demo-build.log 2>&1 || { cat build/demo-build.log; exit 1; }
-	@sh cmake/wine-run.sh build/windows/bin/sample_installer.exe --suite examples/suite --work build/demo $(DEMO_PLAN)
+	@sh tools/run-demo.sh build/demo
 
 clean:
 	rm -rf build

@@ -17,6 +17,9 @@ need g++-mingw-w64-i686-posix i686-w64-mingw32-g++-posix
 need wine wine
 need xvfb xvfb-run
 need xauth xauth
+# Pictures of the selection page: the demo's, and those the tests look at.
+need imagemagick /usr/bin/convert
+need x11-apps xwd
 need googletest /usr/src/googletest/CMakeLists.txt
 i386_missing=no
 if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then

@@ -5,8 +5,9 @@
 // It copies the suite's four INI files into the work directory (the suite
 // itself is never written to), loads the library at run time, reads the general
 // and the product information, walks the four phases while setting the runtime
-// attributes from the plan, and writes the installation directories back into
-// the copy. Plan options, each naming a product by its ProductName:
+// attributes from the plan, shows the product selection page in phase 3, and
+// writes the installation directories back into the copy. Plan options, each
+// naming a product by its ProductName:
 //
 //   --fails-check NAME  the installer's own checks reject the product
 //                       (attribute 0x20101 = 1: phase 2 drops it)
@@ -15,9 +16,19 @@
 //                       phase 4 drops it)
 //   --hold-back NAME    chosen, but not installed in this run (attribute
 //                       0x20119 = 1: phase 4 drops it)
-//   --select NAME       the user's choice while the library has no selection
-//                       page: with at least one --select, exactly the named
-//                       products that may be deselected are selected
+//   --size NAME=BYTES   the product's installation size (attribute InstallSize)
+//   --common-size BYTES the size of the common components
+//   --select NAME       the user's choice where the page cannot be shown (the
+//                       host build): with at least one --select, exactly the
+//                       named products that may be deselected are selected
+//   --auto NAME         a scripted user on the page: clicks the product's row
+//                       with the mouse, as a person would; once every --auto
+//                       row is clicked, it clicks Next (Cancel when Next is
+//                       disabled). Without --auto a person uses the page.
+//   --picture FILE      with --auto: a picture of the page, as a BMP file,
+//                       taken just before Next is clicked
+//   --plan FILE         more plan options, one "--option value" per line;
+//                       blank lines and lines starting with # are skipped
 #include "kavori.h"
 
 #include <cstdio>
@@ -27,6 +38,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -51,6 +63,14 @@ constexpr uint32_t kHeldBack = KAVORI_PRODUCT_ATTR_20119;
 constexpr int32_t kTextSize = 1024;
 
 const char* const kSuiteFiles[] = {"harbell.ini", "hbsetup.ini", "products.ini", "plugins.ini"};
+
+// The page's dialog template and bitmap come from the installer's resource module.
+#ifdef _WIN32
+const char kResourceModuleFile[] = "kavori_sample_res.dll";
+#else
+const char kResourceModuleFile[] = "kavori_sample_res.so";
+#endif
+constexpr uint32_t kPageBitmap = 101;
 
 // ---- the library, loaded at run time ---------------------------------------
 
@@ -227,28 +247,88 @@ struct Plan {
     std::set<std::string> upToDate;
     std::set<std::string> heldBack;
     std::set<std::string> selected;
+    std::vector<std::pair<std::string, int32_t>> sizes;
+    int32_t nCommonSize = 0;
+    std::vector<std::string> autoRows;
+    std::string picturePath;
 };
 
-bool ParsePlan(int argc, char** argv, Plan& plan) {
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (i + 1 >= argc) {
+bool ApplyOption(const std::string& option, const std::string& value, Plan& plan, int nDepth);
+
+// Options from a file, one "--option value" per line.
+bool ReadPlanFile(const std::string& path, Plan& plan, int nDepth) {
+    std::FILE* pFile = std::fopen(path.c_str(), "r");
+    if (pFile == nullptr) {
+        std::printf("Cannot read the plan %s.\n", path.c_str());
+        return false;
+    }
+    bool bOk = true;
+    char szLine[kTextSize];
+    while (bOk && std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+        std::string line = szLine;
+        line.erase(line.find_last_not_of(" \t\r\n") + 1);
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        size_t nSpace = line.find(' ');
+        bOk = nSpace != std::string::npos && ApplyOption(line.substr(0, nSpace), line.substr(nSpace + 1), plan, nDepth);
+        if (!bOk) {
+            std::printf("The plan %s has a line it cannot use: %s\n", path.c_str(), line.c_str());
+        }
+    }
+    std::fclose(pFile);
+    return bOk;
+}
+
+bool ParseBytes(const std::string& text, int32_t& nBytes) {
+    char* pchEnd = nullptr;
+    unsigned long ulValue = std::strtoul(text.c_str(), &pchEnd, 10);
+    if (text.empty() || *pchEnd != '\0' || ulValue > 0xFFFFFFFFul) {
+        return false;
+    }
+    nBytes = static_cast<int32_t>(static_cast<uint32_t>(ulValue));
+    return true;
+}
+
+bool ApplyOption(const std::string& option, const std::string& value, Plan& plan, int nDepth) {
+    if (option == "--suite") {
+        plan.suiteDir = value;
+    } else if (option == "--work") {
+        plan.workDir = value;
+    } else if (option == "--fails-check") {
+        plan.failsCheck.insert(value);
+    } else if (option == "--up-to-date") {
+        plan.upToDate.insert(value);
+    } else if (option == "--hold-back") {
+        plan.heldBack.insert(value);
+    } else if (option == "--select") {
+        plan.selected.insert(value);
+    } else if (option == "--size") {
+        size_t nEquals = value.rfind('=');
+        int32_t nBytes = 0;
+        if (nEquals == std::string::npos || !ParseBytes(value.substr(nEquals + 1), nBytes)) {
             return false;
         }
-        std::string value = argv[++i];
-        if (option == "--suite") {
-            plan.suiteDir = value;
-        } else if (option == "--work") {
-            plan.workDir = value;
-        } else if (option == "--fails-check") {
-            plan.failsCheck.insert(value);
-        } else if (option == "--up-to-date") {
-            plan.upToDate.insert(value);
-        } else if (option == "--hold-back") {
-            plan.heldBack.insert(value);
-        } else if (option == "--select") {
-            plan.selected.insert(value);
-        } else {
+        plan.sizes.emplace_back(value.substr(0, nEquals), nBytes);
+    } else if (option == "--common-size") {
+        return ParseBytes(value, plan.nCommonSize);
+    } else if (option == "--auto") {
+        plan.autoRows.push_back(value);
+    } else if (option == "--picture") {
+        plan.picturePath = value;
+    } else if (option == "--plan") {
+        // A plan may include another, but not for ever.
+        return nDepth < 4 && ReadPlanFile(value, plan, nDepth + 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParsePlan(int argc, char** argv, Plan& plan) {
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc || !ApplyOption(argv[i], argv[i + 1], plan, 0)) {
             return false;
         }
     }
@@ -263,7 +343,14 @@ bool InPlan(const std::set<std::string>& names, uint32_t dwProduct) {
 // product to skip quietly.
 bool PlanNamesProducts(const Plan& plan) {
     bool bAllKnown = true;
-    for (const std::set<std::string>* pNames : {&plan.failsCheck, &plan.upToDate, &plan.heldBack, &plan.selected}) {
+    std::set<std::string> sized;
+    for (const auto& size : plan.sizes) {
+        sized.insert(size.first);
+    }
+    std::set<std::string> clicked(plan.autoRows.begin(), plan.autoRows.end());
+    const std::set<std::string>* apNames[] = {&plan.failsCheck, &plan.upToDate, &plan.heldBack,
+                                              &plan.selected,   &sized,         &clicked};
+    for (const std::set<std::string>* pNames : apNames) {
         for (const std::string& name : *pNames) {
             if (g_kavori.GetProductIndex(name.c_str(), nullptr) != KAVORI_OK) {
                 std::printf("The plan names %s, which is not a product of the suite.\n", name.c_str());
@@ -273,6 +360,192 @@ bool PlanNamesProducts(const Plan& plan) {
     }
     return bAllKnown;
 }
+
+// ---- a scripted user on the selection page (Windows) ----------------------------
+
+#ifdef _WIN32
+// The page runs its modal loop on the installer's thread, inside
+// KAVORI_ShowSelProdDialog; the scripted user is a second thread that looks at
+// the page and works it with real mouse input, as a person at the screen would.
+// It never calls the library: only the page's thread does.
+class ScriptedUser {
+public:
+    ScriptedUser(std::vector<std::string> rowTextsIn, std::string picturePathIn)
+        : rowTexts(std::move(rowTextsIn)), picturePath(std::move(picturePathIn)), dwPageThread(GetCurrentThreadId()) {}
+    ~ScriptedUser() { Join(); }
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    bool Start() {
+        hThread = CreateThread(nullptr, 0, &ScriptedUser::Run, this, 0, nullptr);
+        return hThread != nullptr;
+    }
+    void Join() {
+        if (hThread != nullptr) {
+            WaitForSingleObject(hThread, INFINITE);
+            CloseHandle(hThread);
+            hThread = nullptr;
+        }
+    }
+
+private:
+    static constexpr int kListControl = 1005;
+    static constexpr int kTotalControl = 1012;
+
+    static DWORD WINAPI Run(LPVOID pThis) {
+        static_cast<ScriptedUser*>(pThis)->Play();
+        return 0;
+    }
+
+    static BOOL CALLBACK FindPage(HWND hwnd, LPARAM lParam) {
+        if (IsWindowVisible(hwnd) && GetDlgItem(hwnd, kListControl) != nullptr) {
+            *reinterpret_cast<HWND*>(lParam) = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    HWND WaitForPage() const {
+        for (int i = 0; i < 200; ++i) {
+            HWND hwndPage = nullptr;
+            EnumThreadWindows(dwPageThread, &ScriptedUser::FindPage, reinterpret_cast<LPARAM>(&hwndPage));
+            if (hwndPage != nullptr) {
+                return hwndPage;
+            }
+            Sleep(50);
+        }
+        return nullptr;
+    }
+
+    // A click with the mouse at the middle of a rectangle given in the
+    // window's client coordinates.
+    static void ClickAt(HWND hwnd, const RECT& rect) {
+        POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(hwnd, &point);
+        int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+        int cyScreen = GetSystemMetrics(SM_CYSCREEN);
+        INPUT aInput[3] = {};
+        for (INPUT& input : aInput) {
+            input.type = INPUT_MOUSE;
+            input.mi.dx = static_cast<LONG>((point.x * 65535LL) / (cxScreen - 1));
+            input.mi.dy = static_cast<LONG>((point.y * 65535LL) / (cyScreen - 1));
+        }
+        aInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        aInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        aInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+        SendInput(3, aInput, sizeof(INPUT));
+        Sleep(200);
+    }
+
+    static void ClickControl(HWND hwndPage, int nId) {
+        HWND hwndControl = GetDlgItem(hwndPage, nId);
+        RECT rect;
+        GetClientRect(hwndControl, &rect);
+        ClickAt(hwndControl, rect);
+    }
+
+    static std::string RowText(HWND hwndList, int nRow) {
+        LRESULT cch = SendMessageA(hwndList, LB_GETTEXTLEN, nRow, 0);
+        if (cch == LB_ERR) {
+            return "";
+        }
+        std::string text(static_cast<size_t>(cch) + 1, '\0');
+        SendMessageA(hwndList, LB_GETTEXT, nRow, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(static_cast<size_t>(cch));
+        return text;
+    }
+
+    void Play() {
+        HWND hwndPage = WaitForPage();
+        if (hwndPage == nullptr) {
+            std::printf("The scripted user found no page.\n");
+            return;
+        }
+        SetForegroundWindow(hwndPage);
+        Sleep(300);
+        HWND hwndList = GetDlgItem(hwndPage, kListControl);
+        int nRows = static_cast<int>(SendMessageA(hwndList, LB_GETCOUNT, 0, 0));
+        for (const std::string& wanted : rowTexts) {
+            for (int nRow = 0; nRow < nRows; ++nRow) {
+                if (RowText(hwndList, nRow) == wanted) {
+                    RECT rect;
+                    SendMessageA(hwndList, LB_GETITEMRECT, nRow, reinterpret_cast<LPARAM>(&rect));
+                    std::printf("The scripted user clicks the row \"%s\".\n", wanted.c_str());
+                    ClickAt(hwndList, rect);
+                }
+            }
+        }
+        Sleep(300);
+        std::printf("The page shows %d rows:\n", nRows);
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            std::printf("  %s\n", RowText(hwndList, nRow).c_str());
+        }
+        char szTotal[64] = {};
+        GetDlgItemTextA(hwndPage, kTotalControl, szTotal, sizeof(szTotal));
+        BOOL bNext = IsWindowEnabled(GetDlgItem(hwndPage, IDOK));
+        std::printf("Space required: %s; Next is %s.\n", szTotal, bNext ? "enabled" : "disabled");
+        if (!picturePath.empty()) {
+            // Every control painted before the picture is taken.
+            RedrawWindow(hwndPage, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            Sleep(300);
+            SavePicture(hwndPage);
+        }
+        std::printf("The scripted user clicks %s.\n", bNext ? "Next" : "Cancel");
+        std::fflush(stdout);
+        ClickControl(hwndPage, bNext ? IDOK : IDCANCEL);
+    }
+
+    // What the screen shows of the page's window, as a 24-bit BMP file.
+    void SavePicture(HWND hwndPage) const {
+        RECT rect;
+        GetWindowRect(hwndPage, &rect);
+        int cx = rect.right - rect.left;
+        int cy = rect.bottom - rect.top;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pBits = nullptr;
+        HDC hdcScreen = GetDC(nullptr);
+        HDC hdcMemory = CreateCompatibleDC(hdcScreen);
+        HBITMAP hBitmap = CreateDIBSection(hdcScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        bool bSaved = false;
+        if (hBitmap != nullptr) {
+            HGDIOBJ hOld = SelectObject(hdcMemory, hBitmap);
+            BitBlt(hdcMemory, 0, 0, cx, cy, hdcScreen, rect.left, rect.top, SRCCOPY);
+            SelectObject(hdcMemory, hOld);
+            GdiFlush();
+            DWORD cbRow = (static_cast<DWORD>(cx) * 3 + 3) & ~3u;
+            DWORD cbPixels = cbRow * static_cast<DWORD>(cy);
+            BITMAPFILEHEADER file = {};
+            file.bfType = 0x4D42;
+            file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+            file.bfSize = file.bfOffBits + cbPixels;
+            std::FILE* pFile = std::fopen(picturePath.c_str(), "wb");
+            if (pFile != nullptr) {
+                bSaved = std::fwrite(&file, sizeof(file), 1, pFile) == 1 &&
+                         std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, pFile) == 1 &&
+                         std::fwrite(pBits, cbPixels, 1, pFile) == 1;
+                bSaved = std::fclose(pFile) == 0 && bSaved;
+            }
+            DeleteObject(hBitmap);
+        }
+        DeleteDC(hdcMemory);
+        ReleaseDC(nullptr, hdcScreen);
+        if (!bSaved) {
+            std::printf("Cannot save the picture of the page to %s.\n", picturePath.c_str());
+        }
+    }
+
+    std::vector<std::string> rowTexts;
+    std::string picturePath;
+    DWORD dwPageThread;
+    HANDLE hThread = nullptr;
+};
+#endif
 
 // ---- the steps ------------------------------------------------------------------
 
@@ -371,22 +644,54 @@ void ReadGeneralInformation(const Plan& plan) {
     std::printf("  DestinationDir    = %s\n", GeneralText(KAVORI_GENERAL_DestinationDir).c_str());
 }
 
-// Phase 3: what the user chooses. The library's page would record the choice
-// in Selected; while it cannot be shown, --select stands in for the user.
+// The product's position in the current phase, by its ProductName.
+bool FindProduct(const std::string& name, uint32_t& dwIndex) {
+    return g_kavori.GetProductIndex(name.c_str(), &dwIndex) == KAVORI_OK;
+}
+
+// Phase 3: what the user chooses, on the library's page from the installer's
+// resource module. Where the page cannot be shown, --select stands in for the user.
 void ChooseProducts(uint32_t dwCount, const Plan& plan) {
     for (uint32_t i = 0; i < dwCount; ++i) {
         SetAttribute(i, KAVORI_PRODUCT_ATTR_Selected, ProductInteger(i, KAVORI_PRODUCT_InitialSelected));
     }
+    for (const auto& size : plan.sizes) {
+        uint32_t dwIndex = 0;
+        if (FindProduct(size.first, dwIndex)) {
+            SetAttribute(dwIndex, KAVORI_PRODUCT_ATTR_InstallSize, size.second);
+        }
+    }
+    Check(g_kavori.SetGeneralSetting(KAVORI_GENERAL_ATTR_CommonComponentsSize, plan.nCommonSize, nullptr),
+          "KAVORI_SetGeneralSetting");
+#ifdef _WIN32
+    // The scripted user finds each row by the text the page gives it.
+    std::vector<std::string> rowTexts;
+    for (const std::string& name : plan.autoRows) {
+        uint32_t dwIndex = 0;
+        if (FindProduct(name, dwIndex)) {
+            rowTexts.push_back(ProductText(dwIndex, KAVORI_PRODUCT_DisplayName) + " " +
+                               ProductText(dwIndex, KAVORI_PRODUCT_ProductVersion));
+        }
+    }
+    ScriptedUser user(rowTexts, plan.picturePath);
+    if (!plan.autoRows.empty() && !user.Start()) {
+        std::printf("Cannot start the scripted user.\n");
+        std::exit(1);
+    }
+#endif
     int32_t nPageResult = 0;
     uint32_t dwPageCount = 0;
-    // The page's dialog template and bitmap come from the installer's own module.
-    std::string modulePath = ProgramPath();
-    int32_t nResult =
-        g_kavori.ShowSelProdDialog(modulePath.c_str(), nullptr, "Harbell Setup", 102, &nPageResult, &dwPageCount);
+    std::string modulePath = (fs::path(ProgramPath()).parent_path() / kResourceModuleFile).string();
+    std::fflush(stdout);
+    int32_t nResult = g_kavori.ShowSelProdDialog(modulePath.c_str(), nullptr, "Harbell Setup", kPageBitmap,
+                                                 &nPageResult, &dwPageCount);
+#ifdef _WIN32
+    user.Join();
+#endif
     std::printf("\nSelection page: KAVORI_ShowSelProdDialog gave %d, page result %d.\n", static_cast<int>(nResult),
                 static_cast<int>(nPageResult));
-    if (nResult == KAVORI_OK && nPageResult == KAVORI_PAGE_NEXT) {
-        std::printf("The user's choice is in each product's Selected.\n");
+    if (nResult == KAVORI_OK) {
+        std::printf("The user's choice is in each product's Selected, whichever button ended the page.\n");
     } else if (!plan.selected.empty()) {
         std::printf("The page was not shown: --select decides for the products it would let the user change.\n");
         for (uint32_t i = 0; i < dwCount; ++i) {
@@ -407,6 +712,14 @@ void ChooseProducts(uint32_t dwCount, const Plan& plan) {
                     static_cast<int>(ProductInteger(i, KAVORI_PRODUCT_ATTR_Selected)));
     }
     std::printf("\n");
+    if (nResult == KAVORI_OK && nPageResult != KAVORI_PAGE_NEXT) {
+        // Back and Cancel are this installer's to handle: it has no earlier
+        // page to go back to, so both end the run.
+        std::printf("The user left the page with %s: nothing is installed.\n",
+                    nPageResult == KAVORI_PAGE_BACK ? "Back" : "Cancel");
+        g_kavori.DestroyInfo();
+        std::exit(3);
+    }
 }
 
 // Phase 4: the installer tells each plug-in where its product goes, in the
@@ -440,7 +753,8 @@ void WriteBack(uint32_t dwCount) {
 void PrintUsage() {
     std::printf(
         "usage: sample_installer --suite DIR --work DIR [--fails-check NAME] [--up-to-date NAME]\n"
-        "                        [--hold-back NAME] [--select NAME]...\n");
+        "                        [--hold-back NAME] [--size NAME=BYTES] [--common-size BYTES]\n"
+        "                        [--select NAME] [--auto NAME] [--picture FILE] [--plan FILE]...\n");
 }
 
 }  // namespace

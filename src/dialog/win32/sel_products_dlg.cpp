@@ -196,11 +196,14 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     DrawTextA(hdc, szSize, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
 
     if (bProductRow && bCommonRow) {
-        // The common row's mark and size follow the products' selection.
+        // The common row's mark and size follow the products' selection. A
+        // list box may clip the context to the row it asked for, so the
+        // common row is also handed back to it to be drawn anew.
         RECT commonRect;
         if (SendDlgItemMessageA(hwndDlg, kListControl, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) !=
             LB_ERR) {
             DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
+            InvalidateRect(GetDlgItem(hwndDlg, kListControl), &commonRect, FALSE);
         }
     }
     UpdateTotalSize();
