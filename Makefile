@@ -1,7 +1,9 @@
 # kavori: the two commands of the README.
 #   make test   builds host, host-asan and windows, and runs every test
 #   make demo   runs the sample installer on the sample suite with kavori.dll under Wine
-.PHONY: test demo setup build clean
+#   make lint   the format check and clang-tidy (make test runs it too)
+#   make tsan   the host build under ThreadSanitizer, and its tests
+.PHONY: test demo setup build lint tsan clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -16,8 +18,19 @@ build: setup
 	cmake --build --preset host-asan -j $(JOBS)
 	cmake --build --preset windows -j $(JOBS)
 
+	@ln -sf build/host/compile_commands.json compile_commands.json
+
 test: build
 	sh tools/run-tests.sh $(JOBS)
+
+lint: setup
+	cmake --preset host >/dev/null
+	sh tools/lint.sh $(JOBS)
+
+tsan: setup
+	cmake --preset host-tsan >/dev/null
+	cmake --build --preset host-tsan -j $(JOBS)
+	ctest --preset host-tsan -j $(JOBS)
 
 # The sample run: the Windows build only, quiet unless the build fails. Its plan
 # is examples/installer/demo.plan, which the sample installer's test runs too.

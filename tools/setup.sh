@@ -13,6 +13,8 @@ need() { # need <package> <command-or-path>
 need cmake cmake
 need g++ g++
 need make make
+need clang-format clang-format
+need clang-tidy run-clang-tidy
 need g++-mingw-w64-i686-posix i686-w64-mingw32-g++-posix
 need wine wine
 need xvfb xvfb-run
