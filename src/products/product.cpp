@@ -34,10 +34,10 @@ std::unique_ptr<Product> Product::Create() {
     if (!pProduct) {
         return nullptr;
     }
-    // Index 0 is "no storage"; the repository keeps the pointers it needs.
-    SettingStorage* const apStorageMap[] = {nullptr, &pProduct->storage1, &pProduct->storage2};
-    pProduct->pSettings =
-        MakeOwned<SettingsRepository>(kGroupProduct, kProductAttributeTable, kProductSettingTable, apStorageMap);
+    // In the order of ProductStorage; the repository keeps the pointers it needs.
+    const auto apStorageMap = MakeStorageMap<kProductStorageCount>(&pProduct->storage1, &pProduct->storage2);
+    pProduct->pSettings = MakeOwned<SettingsRepository>(kGroupProduct, kProductAttributeTable, kProductSettingTable,
+                                                        apStorageMap.data());
     if (!pProduct->pSettings) {
         return nullptr;
     }

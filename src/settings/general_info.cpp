@@ -22,12 +22,12 @@ GeneralInfo::GeneralInfo()
     : regHBSetup(HKEY_LOCAL_MACHINE, kKeyHBSetup),
       regSuite(HKEY_LOCAL_MACHINE, kKeySuite),
       regSetup(HKEY_LOCAL_MACHINE, kKeySetup) {
-    // Indexed by the storage column of the general setting table.
-    SettingStorage* const apStorageMap[] = {nullptr,         &iniGeneral, &iniCommon, &iniVersionInformation,
-                                            &iniSilentSetup, &regHBSetup, &regSuite,  &regSetup};
+    // In the order of GeneralStorage.
+    const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(
+        &iniGeneral, &iniCommon, &iniVersionInformation, &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
     try {
-        pSettings =
-            MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable, apStorageMap);
+        pSettings = MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable,
+                                                  apStorageMap.data());
     } catch (const std::bad_alloc&) {
         pSettings.reset();
     }
