@@ -3,8 +3,6 @@
 #include "settings/setting_tables.h"
 #include "settings/settings_memory.h"
 
-#include <new>
-
 namespace {
 
 constexpr char kSectionGeneral[] = "General";
@@ -25,12 +23,8 @@ GeneralInfo::GeneralInfo()
     // In the order of GeneralStorage.
     const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(
         &iniGeneral, &iniCommon, &iniVersionInformation, &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
-    try {
-        pSettings = MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable,
-                                                  apStorageMap.data());
-    } catch (const std::bad_alloc&) {
-        pSettings.reset();
-    }
+    pSettings = MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable,
+                                              apStorageMap.data());
 }
 
 GeneralInfo::~GeneralInfo() = default;

@@ -5,8 +5,6 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
-#include <new>
-
 SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinition* pAttributeTableIn,
                                        const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap)
     : dwGroup(dwGroupIn), pAttributeTable(pAttributeTableIn), pSettingTable(pSettingTableIn) {
@@ -26,11 +24,7 @@ void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
     if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
         return;
     }
-    try {
-        apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
-    } catch (const std::bad_alloc&) {
-        apAttributes[dwIndex].reset();
-    }
+    apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
     if (apAttributes[dwIndex] != nullptr && nAttributes < dwIndex + 1) {
         nAttributes = dwIndex + 1;
     }
@@ -45,18 +39,14 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     SettingStorage* pStorage =
         row.dwStorageIndex != 0 && apStorageMap != nullptr ? apStorageMap[row.dwStorageIndex] : nullptr;
     std::unique_ptr<IniFileSetting> pSetting;
-    try {
-        // A default taken from another entry comes later, at every read.
-        bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
-        if (!bFixedDefault) {
-            pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
-        } else if (row.nType == kTypeInteger) {
-            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
-        } else {
-            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
-        }
-    } catch (const std::bad_alloc&) {
-        pSetting.reset();
+    // A default taken from another entry comes later, at every read.
+    bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
+    if (!bFixedDefault) {
+        pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
+    } else if (row.nType == kTypeInteger) {
+        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
+    } else {
+        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
     }
     if (pSetting == nullptr) {
         return;
