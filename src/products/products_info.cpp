@@ -15,8 +15,8 @@ constexpr DWORD kLastPhase = KAVORI_PHASE_INSTALL;
 
 ProductsInfo::ProductsInfo()
     : lastPhase(kLastPhase),
-      currentPhase(0),
-      highestPhase(0),
+      currentPhase(KAVORI_PHASE_NONE),
+      highestPhase(KAVORI_PHASE_NONE),
       filterSelected(KAVORI_PRODUCT_ATTR_Selected, 0),
       filter20101(KAVORI_PRODUCT_ATTR_20101, 1),
       filter20118OrAlwaysCall(KAVORI_PRODUCT_ATTR_20118, 1, KAVORI_PRODUCT_AlwaysCallPlugInDLL, 0),
@@ -24,19 +24,19 @@ ProductsInfo::ProductsInfo()
       filter20119(KAVORI_PRODUCT_ATTR_20119, 1) {
     // A list that cannot be created leaves its slot empty: its phase is then
     // never entered and the initialisation reports no memory.
-    apLists[1] = MakeOwned<ProductsList>(TRUE, nullptr);
-    apLists[2] = MakeOwned<ProductsList>(FALSE, &filter20101);
-    apLists[3] = MakeOwned<ProductsList>(FALSE, &filter20118OrAlwaysCall);
-    apLists[4] = MakeOwned<ProductsList>(FALSE, &filterSelected);
-    if (apLists[4]) {
-        apLists[4]->AddFilter(&filter20118);
-        apLists[4]->AddFilter(&filter20119);
+    apLists[KAVORI_PHASE_ALL] = MakeOwned<ProductsList>(TRUE, nullptr);
+    apLists[KAVORI_PHASE_CHECKED] = MakeOwned<ProductsList>(FALSE, &filter20101);
+    apLists[KAVORI_PHASE_SELECTABLE] = MakeOwned<ProductsList>(FALSE, &filter20118OrAlwaysCall);
+    apLists[KAVORI_PHASE_INSTALL] = MakeOwned<ProductsList>(FALSE, &filterSelected);
+    if (apLists[KAVORI_PHASE_INSTALL]) {
+        apLists[KAVORI_PHASE_INSTALL]->AddFilter(&filter20118);
+        apLists[KAVORI_PHASE_INSTALL]->AddFilter(&filter20119);
     }
 }
 
 ProductsInfo::~ProductsInfo() {
     // The full list first: it destroys the products the other lists refer to.
-    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
+    for (DWORD dwPhase = KAVORI_PHASE_ALL; dwPhase <= lastPhase; ++dwPhase) {
         apLists[dwPhase].reset();
     }
 }
@@ -44,19 +44,19 @@ ProductsInfo::~ProductsInfo() {
 Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char** ppchFailedSetting,
                                             const char** ppchProductName) {
     TracedCall call("ProductsInfo::InitializeProductsInfo", pchPath1, pchPath2);
-    currentPhase = 0;
+    currentPhase = KAVORI_PHASE_NONE;
     failure.Clear();
     Status nStatus = kStatusNoMemory;
-    if (apLists[1]) {
+    if (apLists[KAVORI_PHASE_ALL]) {
         // The derived lists only refer to the products; forget them before
         // the full list destroys them.
-        for (DWORD dwPhase = 2; dwPhase <= lastPhase; ++dwPhase) {
+        for (DWORD dwPhase = KAVORI_PHASE_CHECKED; dwPhase <= lastPhase; ++dwPhase) {
             if (apLists[dwPhase]) {
                 apLists[dwPhase]->RemoveAll();
             }
         }
-        apLists[1]->RemoveAll();
-        nStatus = apLists[1]->ReadProducts(pchPath1, pchPath2, &failure);
+        apLists[KAVORI_PHASE_ALL]->RemoveAll();
+        nStatus = apLists[KAVORI_PHASE_ALL]->ReadProducts(pchPath1, pchPath2, &failure);
     }
     if (nStatus != kStatusOk) {
         if (ppchFailedSetting != nullptr) {
@@ -67,8 +67,8 @@ Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pc
         }
         return nStatus;
     }
-    apLists[1]->LogInitialProductsInfo();
-    currentPhase = 1;
+    apLists[KAVORI_PHASE_ALL]->LogInitialProductsInfo();
+    currentPhase = KAVORI_PHASE_ALL;
     return kStatusOk;
 }
 
@@ -135,10 +135,10 @@ BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND h
 }
 
 void ProductsInfo::Destroy() {
-    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
+    for (DWORD dwPhase = KAVORI_PHASE_ALL; dwPhase <= lastPhase; ++dwPhase) {
         if (apLists[dwPhase]) {
             apLists[dwPhase]->RemoveAll();
         }
     }
-    currentPhase = 0;
+    currentPhase = KAVORI_PHASE_NONE;
 }

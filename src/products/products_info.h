@@ -37,8 +37,8 @@ public:
     SettingsRepository* GetProductSettings(DWORD dwIndex) const;
     BOOL GetProductIndex(const char* pchName, DWORD* pdwIndex) const;
     // Shows the product selection page in phase 3, created with hInstance (the
-    // library's module). *pnResult (when given) gets the page's result: 1 Next,
-    // 12 Back, 2 Cancel, -1 not shown. 1 when it was shown.
+    // library's module). *pnResult (when given) gets the page's result, a
+    // KAVORI_PAGE_ value. 1 when it was shown.
     BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
                                      DWORD dwBitmapId, SettingsRepository* pGeneralSettings, HINSTANCE hInstance,
                                      LONG* pnResult);
