@@ -49,9 +49,14 @@ private:
     static constexpr size_t kListSlots = 64;
 
     ProductsList* CurrentList() const;
+    void ForgetFilteredProducts();
 
-    // Indexed by phase: slot 0 (phase 0) and the slots after the last phase stay empty.
-    std::array<std::unique_ptr<ProductsList>, kListSlots> apLists;
+    // The list of phase 1, the owner of the products.
+    std::unique_ptr<FullProductsList> pFullList;
+    // The lists of the later phases, indexed by phase; the slots of phases 0 and
+    // 1 and those after the last phase stay empty. They refer to the full list's
+    // products, so they are destroyed before it.
+    std::array<std::unique_ptr<FilteredProductsList>, kListSlots> apFilteredLists;
     DWORD lastPhase;
     DWORD currentPhase;
     DWORD highestPhase;
