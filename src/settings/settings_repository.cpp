@@ -5,6 +5,22 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
+namespace {
+
+// None: the system's own test.
+SettingsCodePage::LeadByteTest g_pfnIsLeadByte = nullptr;
+
+bool IsLeadByte(char ch) {
+    BYTE chByte = static_cast<BYTE>(ch);
+    return (g_pfnIsLeadByte != nullptr ? g_pfnIsLeadByte(chByte) : IsDBCSLeadByte(chByte)) != FALSE;
+}
+
+}  // namespace
+
+void SettingsCodePage::SetLeadByteTest(LeadByteTest pfnIsLeadByte) {
+    g_pfnIsLeadByte = pfnIsLeadByte;
+}
+
 SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinition* pAttributeTableIn,
                                        const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap)
     : dwGroup(dwGroupIn), pAttributeTable(pAttributeTableIn), pSettingTable(pSettingTableIn) {
@@ -117,7 +133,7 @@ BOOL SettingsRepository::GetString(DWORD dwId, char* pchBuffer, LONG nLength) {
     size_t cbLimit = static_cast<size_t>(nLength) - 1;
     size_t cbCopied = 0;
     while (cbCopied < cbLimit && pchText[cbCopied] != '\0') {
-        if (IsDBCSLeadByte(static_cast<BYTE>(pchText[cbCopied]))) {
+        if (IsLeadByte(pchText[cbCopied])) {
             if (cbCopied + 1 >= cbLimit || pchText[cbCopied + 1] == '\0') {
                 break;
             }
