@@ -21,10 +21,10 @@ GeneralInfo::GeneralInfo()
       regSuite(HKEY_LOCAL_MACHINE, kKeySuite),
       regSetup(HKEY_LOCAL_MACHINE, kKeySetup) {
     // In the order of GeneralStorage.
-    const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(
-        &iniGeneral, &iniCommon, &iniVersionInformation, &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
-    pSettings = MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable,
-                                              apStorageMap.data());
+    const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(&iniGeneral, &iniCommon, &iniVersionInformation,
+                                                                   &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
+    pSettings =
+        MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable, apStorageMap.data());
 }
 
 GeneralInfo::~GeneralInfo() = default;
