@@ -34,10 +34,11 @@ std::unique_ptr<Product> Product::Create() {
     if (!pProduct) {
         return nullptr;
     }
-    // Index 0 is "no storage"; the repository keeps the pointers it needs.
-    SettingStorage* const apStorageMap[] = {nullptr, &pProduct->storage1, &pProduct->storage2};
+    // In the order of ProductStorage; the repository keeps the pointers it needs.
+    const auto apStorageMap =
+        MakeStorageMap<kProductStorageCount>(&pProduct->iniProductSection, &pProduct->iniPlugInSection);
     pProduct->pSettings =
-        MakeOwned<SettingsRepository>(kGroupProduct, kProductAttributeTable, kProductSettingTable, apStorageMap);
+        MakeOwned<SettingsRepository>(kGroupProduct, kProductAttributeTable, kProductSettingTable, apStorageMap.data());
     if (!pProduct->pSettings) {
         return nullptr;
     }
@@ -48,23 +49,23 @@ Product::~Product() = default;
 
 BOOL Product::BindStorages(const char* pchPath1, const char* pchPath2) {
     ValueHolder* pName = pSettings->Find(KAVORI_PRODUCT_ProductName, kAnyKindMask);
-    if (pName == nullptr || !HasText(pName) || !CopyText(sectionName1, pName->GetText())) {
+    if (pName == nullptr || !HasText(pName) || !CopyText(productSectionName, pName->GetText())) {
         return FALSE;
     }
-    storage1.Bind(pchPath1, sectionName1.c_str());
+    iniProductSection.Bind(pchPath1, productSectionName.c_str());
 
     ValueHolder* pPlugIn = pSettings->Find(KAVORI_PRODUCT_PlugInDLL, kAnyKindMask);
     if (pPlugIn == nullptr) {
         return FALSE;
     }
     if (!pPlugIn->HasValue()) {
-        // From the product's own section, which storage 1 now names; a failure
-        // shows below as a missing value.
+        // From the product's own section, just bound; a failure shows below as
+        // a missing value.
         pSettings->Read(KAVORI_PRODUCT_PlugInDLL);
     }
-    if (!HasText(pPlugIn) || !CopyText(sectionName2, pPlugIn->GetText())) {
+    if (!HasText(pPlugIn) || !CopyText(plugInSectionName, pPlugIn->GetText())) {
         return FALSE;
     }
-    storage2.Bind(pchPath2, sectionName2.c_str());
+    iniPlugInSection.Bind(pchPath2, plugInSectionName.c_str());
     return TRUE;
 }

@@ -16,19 +16,20 @@ public:
     Product& operator=(const Product&) = delete;
 
     SettingsRepository* GetSettings() { return pSettings.get(); }
-    // Binds storage 1 to the product's own section of the product information
-    // file (named by ProductName) and storage 2 to the section of the second
-    // file named by PlugInDLL. 1 when both were bound. The paths are borrowed.
+    // Binds the product section storage to the product's own section of the
+    // product information file (named by ProductName) and the plug-in section
+    // storage to the section of the second file named by PlugInDLL. 1 when both
+    // were bound. The paths are borrowed.
     BOOL BindStorages(const char* pchPath1, const char* pchPath2);
 
 private:
     Product() = default;
 
     std::unique_ptr<SettingsRepository> pSettings;
-    IniSectionStorage storage1;
-    IniSectionStorage storage2;
+    IniSectionStorage iniProductSection;
+    IniSectionStorage iniPlugInSection;
     // The storages keep pointers to these copies, so renaming the product or
     // changing its PlugInDLL later never moves its sections.
-    std::string sectionName1;
-    std::string sectionName2;
+    std::string productSectionName;
+    std::string plugInSectionName;
 };

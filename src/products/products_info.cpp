@@ -1,8 +1,8 @@
 #include "products/products_info.h"
 
 #include "dialog/selection_page.h"
-#include "products/product.h"
 #include "kavori.h"
+#include "products/product.h"
 #include "settings/settings_memory.h"
 #include "trace/trace_log.h"
 #include "trace/traced_call.h"
@@ -15,8 +15,8 @@ constexpr DWORD kLastPhase = KAVORI_PHASE_INSTALL;
 
 ProductsInfo::ProductsInfo()
     : lastPhase(kLastPhase),
-      currentPhase(0),
-      highestPhase(0),
+      currentPhase(KAVORI_PHASE_NONE),
+      highestPhase(KAVORI_PHASE_NONE),
       filterSelected(KAVORI_PRODUCT_ATTR_Selected, 0),
       filter20101(KAVORI_PRODUCT_ATTR_20101, 1),
       filter20118OrAlwaysCall(KAVORI_PRODUCT_ATTR_20118, 1, KAVORI_PRODUCT_AlwaysCallPlugInDLL, 0),
@@ -24,39 +24,30 @@ ProductsInfo::ProductsInfo()
       filter20119(KAVORI_PRODUCT_ATTR_20119, 1) {
     // A list that cannot be created leaves its slot empty: its phase is then
     // never entered and the initialisation reports no memory.
-    apLists[1] = MakeOwned<ProductsList>(TRUE, nullptr);
-    apLists[2] = MakeOwned<ProductsList>(FALSE, &filter20101);
-    apLists[3] = MakeOwned<ProductsList>(FALSE, &filter20118OrAlwaysCall);
-    apLists[4] = MakeOwned<ProductsList>(FALSE, &filterSelected);
-    if (apLists[4]) {
-        apLists[4]->AddFilter(&filter20118);
-        apLists[4]->AddFilter(&filter20119);
+    pFullList = MakeOwned<FullProductsList>();
+    apFilteredLists[KAVORI_PHASE_CHECKED] = MakeOwned<FilteredProductsList>(&filter20101);
+    apFilteredLists[KAVORI_PHASE_SELECTABLE] = MakeOwned<FilteredProductsList>(&filter20118OrAlwaysCall);
+    apFilteredLists[KAVORI_PHASE_INSTALL] = MakeOwned<FilteredProductsList>(&filterSelected);
+    if (apFilteredLists[KAVORI_PHASE_INSTALL]) {
+        apFilteredLists[KAVORI_PHASE_INSTALL]->AddFilter(&filter20118);
+        apFilteredLists[KAVORI_PHASE_INSTALL]->AddFilter(&filter20119);
     }
 }
 
-ProductsInfo::~ProductsInfo() {
-    // The full list first: it destroys the products the other lists refer to.
-    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
-        apLists[dwPhase].reset();
-    }
-}
+ProductsInfo::~ProductsInfo() = default;
 
 Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pchPath2, const char** ppchFailedSetting,
                                             const char** ppchProductName) {
     TracedCall call("ProductsInfo::InitializeProductsInfo", pchPath1, pchPath2);
-    currentPhase = 0;
+    currentPhase = KAVORI_PHASE_NONE;
     failure.Clear();
     Status nStatus = kStatusNoMemory;
-    if (apLists[1]) {
+    if (pFullList) {
         // The derived lists only refer to the products; forget them before
         // the full list destroys them.
-        for (DWORD dwPhase = 2; dwPhase <= lastPhase; ++dwPhase) {
-            if (apLists[dwPhase]) {
-                apLists[dwPhase]->RemoveAll();
-            }
-        }
-        apLists[1]->RemoveAll();
-        nStatus = apLists[1]->ReadProducts(pchPath1, pchPath2, &failure);
+        ForgetFilteredProducts();
+        pFullList->RemoveAll();
+        nStatus = pFullList->ReadProducts(pchPath1, pchPath2, &failure);
     }
     if (nStatus != kStatusOk) {
         if (ppchFailedSetting != nullptr) {
@@ -67,8 +58,8 @@ Status ProductsInfo::InitializeProductsInfo(const char* pchPath1, const char* pc
         }
         return nStatus;
     }
-    apLists[1]->LogInitialProductsInfo();
-    currentPhase = 1;
+    pFullList->LogInitialProductsInfo();
+    currentPhase = KAVORI_PHASE_ALL;
     return kStatusOk;
 }
 
@@ -82,10 +73,11 @@ BOOL ProductsInfo::SetPhase(DWORD dwPhase) {
 
 BOOL ProductsInfo::NextPhase() {
     DWORD dwNext = currentPhase + 1;
-    if (dwNext > lastPhase || !apLists[dwNext] || CurrentList() == nullptr) {
+    FilteredProductsList* pNext = dwNext <= lastPhase ? apFilteredLists[dwNext].get() : nullptr;
+    if (pNext == nullptr || CurrentList() == nullptr) {
         return FALSE;
     }
-    apLists[dwNext]->CopyFiltered(*CurrentList());
+    pNext->CopyFiltered(*CurrentList());
     // Going forward from an earlier phase makes the phases after it
     // unreachable until they are derived again.
     currentPhase = dwNext;
@@ -94,7 +86,18 @@ BOOL ProductsInfo::NextPhase() {
 }
 
 ProductsList* ProductsInfo::CurrentList() const {
-    return currentPhase < kListSlots ? apLists[currentPhase].get() : nullptr;
+    if (currentPhase == KAVORI_PHASE_ALL) {
+        return pFullList.get();
+    }
+    return currentPhase < kListSlots ? apFilteredLists[currentPhase].get() : nullptr;
+}
+
+void ProductsInfo::ForgetFilteredProducts() {
+    for (DWORD dwPhase = KAVORI_PHASE_CHECKED; dwPhase <= lastPhase; ++dwPhase) {
+        if (apFilteredLists[dwPhase]) {
+            apFilteredLists[dwPhase]->RemoveAll();
+        }
+    }
 }
 
 DWORD ProductsInfo::GetProductsCount() const {
@@ -125,8 +128,8 @@ BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND h
         TraceLog::Print(kPrintInfo, 0, "%s", "Invalid phase.\n");
         return FALSE;
     }
-    SelectionPageRequest request = {pchModulePath,         hwndParent, pchCaption, dwBitmapId, hInstance,
-                                    apLists[currentPhase].get(), pGeneralSettings};
+    SelectionPageRequest request = {pchModulePath, hwndParent,    pchCaption,      dwBitmapId,
+                                    hInstance,     CurrentList(), pGeneralSettings};
     LONG nResult = ShowSelectionPage(request);
     if (pnResult != nullptr) {
         *pnResult = nResult;
@@ -135,10 +138,9 @@ BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND h
 }
 
 void ProductsInfo::Destroy() {
-    for (DWORD dwPhase = 1; dwPhase <= lastPhase; ++dwPhase) {
-        if (apLists[dwPhase]) {
-            apLists[dwPhase]->RemoveAll();
-        }
+    ForgetFilteredProducts();
+    if (pFullList) {
+        pFullList->RemoveAll();
     }
-    currentPhase = 0;
+    currentPhase = KAVORI_PHASE_NONE;
 }

@@ -37,8 +37,8 @@ public:
     SettingsRepository* GetProductSettings(DWORD dwIndex) const;
     BOOL GetProductIndex(const char* pchName, DWORD* pdwIndex) const;
     // Shows the product selection page in phase 3, created with hInstance (the
-    // library's module). *pnResult (when given) gets the page's result: 1 Next,
-    // 12 Back, 2 Cancel, -1 not shown. 1 when it was shown.
+    // library's module). *pnResult (when given) gets the page's result, a
+    // KAVORI_PAGE_ value. 1 when it was shown.
     BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
                                      DWORD dwBitmapId, SettingsRepository* pGeneralSettings, HINSTANCE hInstance,
                                      LONG* pnResult);
@@ -49,9 +49,14 @@ private:
     static constexpr size_t kListSlots = 64;
 
     ProductsList* CurrentList() const;
+    void ForgetFilteredProducts();
 
-    // Indexed by phase: slot 0 (phase 0) and the slots after the last phase stay empty.
-    std::array<std::unique_ptr<ProductsList>, kListSlots> apLists;
+    // The list of phase 1, the owner of the products.
+    std::unique_ptr<FullProductsList> pFullList;
+    // The lists of the later phases, indexed by phase; the slots of phases 0 and
+    // 1 and those after the last phase stay empty. They refer to the full list's
+    // products, so they are destroyed before it.
+    std::array<std::unique_ptr<FilteredProductsList>, kListSlots> apFilteredLists;
     DWORD lastPhase;
     DWORD currentPhase;
     DWORD highestPhase;

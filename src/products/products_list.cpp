@@ -1,9 +1,9 @@
 #include "products/products_list.h"
 
+#include "kavori.h"
 #include "platform/bounded_copy.h"
 #include "products/product.h"
 #include "products/product_filter.h"
-#include "kavori.h"
 #include "trace/trace_log.h"
 #include "trace/traced_call.h"
 
@@ -42,40 +42,8 @@ void ReadFailure::Set(const char* pchSetting, const char* pchProduct) {
     CopyBounded(szProductName, sizeof(szProductName), pchProduct);
 }
 
-void ProductRelease::operator()(Product* pProduct) const {
-    if (bOwns) {
-        delete pProduct;
-    }
-}
-
-ProductsList::ProductsList(BOOL bOwnsIn, ProductFilter* pFilter) : bOwns(bOwnsIn) {
-    if (pFilter != nullptr) {
-        apFilters[0] = pFilter;
-    }
-}
-
-ProductsList::~ProductsList() {
-    RemoveAll();
-}
-
-void ProductsList::RemoveAll() {
-    for (DWORD i = 0; i < dwCount; ++i) {
-        apProducts[i].reset();
-    }
-    dwCount = 0;
-}
-
-BOOL ProductsList::AddProduct(Product* pProduct) {
-    if (dwCount >= kMaxProducts) {
-        return FALSE;
-    }
-    apProducts[dwCount] = std::unique_ptr<Product, ProductRelease>(pProduct, ProductRelease(bOwns != FALSE));
-    ++dwCount;
-    return TRUE;
-}
-
 Product* ProductsList::GetProduct(DWORD dwIndex) const {
-    return dwIndex < dwCount ? apProducts[dwIndex].get() : nullptr;
+    return dwIndex < dwCount ? ProductAt(dwIndex) : nullptr;
 }
 
 BOOL ProductsList::FindProduct(const char* pchName, DWORD* pdwIndex) const {
@@ -83,7 +51,7 @@ BOOL ProductsList::FindProduct(const char* pchName, DWORD* pdwIndex) const {
         return FALSE;
     }
     for (DWORD i = 0; i < dwCount; ++i) {
-        const char* pchProductName = ProductName(apProducts[i].get());
+        const char* pchProductName = ProductName(ProductAt(i));
         if (pchProductName != nullptr && lstrcmpiA(pchProductName, pchName) == 0) {
             if (pdwIndex != nullptr) {
                 *pdwIndex = i;
@@ -94,7 +62,48 @@ BOOL ProductsList::FindProduct(const char* pchName, DWORD* pdwIndex) const {
     return FALSE;
 }
 
-BOOL ProductsList::AddFilter(ProductFilter* pFilter) {
+FullProductsList::FullProductsList() = default;
+
+FullProductsList::~FullProductsList() = default;
+
+void FullProductsList::RemoveAll() {
+    for (DWORD i = 0; i < dwCount; ++i) {
+        apProducts[i].reset();
+    }
+    dwCount = 0;
+}
+
+BOOL FullProductsList::AddProduct(std::unique_ptr<Product> pProduct) {
+    if (dwCount >= kMaxProducts) {
+        return FALSE;
+    }
+    apProducts[dwCount] = std::move(pProduct);
+    ++dwCount;
+    return TRUE;
+}
+
+Product* FullProductsList::ProductAt(DWORD dwIndex) const {
+    return apProducts[dwIndex].get();
+}
+
+FilteredProductsList::FilteredProductsList(ProductFilter* pFilter) {
+    apFilters[0] = pFilter;
+}
+
+void FilteredProductsList::RemoveAll() {
+    dwCount = 0;
+}
+
+BOOL FilteredProductsList::AddProduct(Product* pProduct) {
+    if (dwCount >= kMaxProducts) {
+        return FALSE;
+    }
+    apProducts[dwCount] = pProduct;
+    ++dwCount;
+    return TRUE;
+}
+
+BOOL FilteredProductsList::AddFilter(ProductFilter* pFilter) {
     for (ProductFilter*& pSlot : apFilters) {
         if (pSlot == nullptr) {
             pSlot = pFilter;
@@ -104,7 +113,7 @@ BOOL ProductsList::AddFilter(ProductFilter* pFilter) {
     return FALSE;
 }
 
-bool ProductsList::Passes(Product* pProduct) const {
+bool FilteredProductsList::Passes(Product* pProduct) const {
     for (ProductFilter* pFilter : apFilters) {
         if (pFilter != nullptr && !pFilter->Accepts(pProduct)) {
             return false;
@@ -113,10 +122,10 @@ bool ProductsList::Passes(Product* pProduct) const {
     return true;
 }
 
-void ProductsList::CopyFiltered(const ProductsList& source) {
+void FilteredProductsList::CopyFiltered(const ProductsList& source) {
     RemoveAll();
-    for (DWORD i = 0; i < source.dwCount; ++i) {
-        Product* pProduct = source.apProducts[i].get();
+    for (DWORD i = 0; i < source.GetProductsCount(); ++i) {
+        Product* pProduct = source.GetProduct(i);
         if (Passes(pProduct)) {
             AddProduct(pProduct);
         }
@@ -124,7 +133,7 @@ void ProductsList::CopyFiltered(const ProductsList& source) {
     LogProductsNames();
 }
 
-Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, ReadFailure* pFailure) {
+Status FullProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, ReadFailure* pFailure) {
     Status nStatus = kStatusOk;
     for (int n = 1; nStatus == kStatusOk; ++n) {
         char szKey[kKeySize];
@@ -152,10 +161,9 @@ Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, Re
         if (nStatus != kStatusOk && pFailure != nullptr) {
             pFailure->Set(pchFailedSetting, pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName));
         }
-        // Also a product whose reading failed: emptying the list below destroys it.
-        if (AddProduct(pProduct.get())) {
-            pProduct.release();
-        }
+        // Also a product whose reading failed: emptying the list below destroys
+        // it. A product the list has no room for goes at once.
+        AddProduct(std::move(pProduct));
     }
     if (nStatus != kStatusOk) {
         RemoveAll();
@@ -166,7 +174,7 @@ Status ProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, Re
 void ProductsList::LogInitialProductsInfo() const {
     TracedCall call("ProductsList::LogInitialProductsInfo");
     for (DWORD i = 0; i < dwCount; ++i) {
-        Product* pProduct = apProducts[i].get();
+        Product* pProduct = ProductAt(i);
         TraceLog::Print(kPrintInfo, 0, "[#%d [%s]]\n", static_cast<int>(i), Printable(ProductName(pProduct)));
         if (pProduct->GetSettings() != nullptr) {
             pProduct->GetSettings()->LogInitialInfo();
@@ -178,14 +186,14 @@ void ProductsList::LogProductsNames() const {
     TracedCall call("ProductsList::LogProductsNames");
     TraceLog::Print(kPrintInfo, 0, "%s", "Products in the list:\n");
     for (DWORD i = 0; i < dwCount; ++i) {
-        TraceLog::Print(kPrintInfo, 0, "%s\n", Printable(ProductName(apProducts[i].get())));
+        TraceLog::Print(kPrintInfo, 0, "%s\n", Printable(ProductName(ProductAt(i))));
     }
 }
 
 BOOL ProductsList::NotInstalledUninstallableProductExists() const {
     TracedCall call("ProductsList::NotInstalledUninstallableProductExists");
     for (DWORD i = 0; i < dwCount; ++i) {
-        SettingsRepository* pSettings = apProducts[i]->GetSettings();
+        SettingsRepository* pSettings = ProductAt(i)->GetSettings();
         if (pSettings == nullptr) {
             continue;
         }

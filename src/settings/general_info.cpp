@@ -3,8 +3,6 @@
 #include "settings/setting_tables.h"
 #include "settings/settings_memory.h"
 
-#include <new>
-
 namespace {
 
 constexpr char kSectionGeneral[] = "General";
@@ -22,15 +20,11 @@ GeneralInfo::GeneralInfo()
     : regHBSetup(HKEY_LOCAL_MACHINE, kKeyHBSetup),
       regSuite(HKEY_LOCAL_MACHINE, kKeySuite),
       regSetup(HKEY_LOCAL_MACHINE, kKeySetup) {
-    // Indexed by the storage column of the general setting table.
-    SettingStorage* const apStorageMap[] = {nullptr,         &iniGeneral, &iniCommon, &iniVersionInformation,
-                                            &iniSilentSetup, &regHBSetup, &regSuite,  &regSetup};
-    try {
-        pSettings =
-            MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable, apStorageMap);
-    } catch (const std::bad_alloc&) {
-        pSettings.reset();
-    }
+    // In the order of GeneralStorage.
+    const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(&iniGeneral, &iniCommon, &iniVersionInformation,
+                                                                   &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
+    pSettings =
+        MakeOwned<SettingsRepository>(kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable, apStorageMap.data());
 }
 
 GeneralInfo::~GeneralInfo() = default;

@@ -3,11 +3,12 @@
 
 #include "platform/platform.h"
 
-constexpr DWORD kUninstallPasswordId = 0x10221;
+#include "kavori.h"
+
 constexpr char kSecretMask[] = "********";
 
 // The rows marked secret when a repository is built; the repository answers
 // for every identifier that reaches them.
 inline bool IsSecretSetting(DWORD dwId) {
-    return dwId == kUninstallPasswordId;
+    return dwId == KAVORI_GENERAL_UninstallPassword;
 }

@@ -1,145 +1,238 @@
 #include "settings/setting_tables.h"
 
+#include "kavori.h"
+#include "settings/validators.h"
 #include "settings/value.h"
 
-// Columns of the setting tables: identifier, name, type, validator kind, has
-// default, default source, integer default, text default, storage, initial read.
-// One row per line, as the rows are read.
+#include <cstddef>
+
+namespace {
+
+// Whether ReadInitialInfo reads the setting, and LogInitialInfo traces it.
+enum InitialRead : BOOL {
+    kReadOnRequest = FALSE,
+    kReadInitially = TRUE,
+};
+
+// The default column of a setting without a default.
+struct NoDefault {};
+constexpr NoDefault kNoDefault{};
+
+// The default column of a setting whose default is the current value of an
+// earlier setting of the same table.
+template <typename Id>
+struct DefaultFrom {
+    explicit constexpr DefaultFrom(Id idIn) : id(idIn) {}
+    Id id;
+};
+
+// The setting identifiers of kavori.h come in one enum per table, and each
+// table's settings are kept in its own owner's storages: a row that names an
+// attribute, a bare number or another table's storage fails to compile.
+template <typename Id>
+struct StorageOf;
+template <>
+struct StorageOf<decltype(KAVORI_GENERAL_SuiteName)> {
+    using Type = GeneralStorage;
+};
+template <>
+struct StorageOf<decltype(KAVORI_PRODUCT_ProductName)> {
+    using Type = ProductStorage;
+};
+template <typename Id>
+using StorageFor = typename StorageOf<Id>::Type;
+
+// One row builder per type and kind of default, so that a row names only the
+// columns it uses.
+template <typename Id>
+constexpr SettingDefinition String(Id id, const char* pchName, ValidatorKind nValidator, const char* pchDefault,
+                                   StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id), pchName, kTypeString, nValidator, TRUE,
+            kNoDefaultSource,       0,       pchDefault,  nStorage,   bInitialRead};
+}
+// A fixed text default is a text; "" is one of its own.
+template <typename Id>
+SettingDefinition String(Id, const char*, ValidatorKind, std::nullptr_t, StorageFor<Id>, InitialRead) = delete;
+template <typename Id>
+constexpr SettingDefinition String(Id id, const char* pchName, ValidatorKind nValidator, NoDefault,
+                                   StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id), pchName, kTypeString, nValidator, FALSE,
+            kNoDefaultSource,       0,       nullptr,     nStorage,   bInitialRead};
+}
+template <typename Id>
+constexpr SettingDefinition String(Id id, const char* pchName, ValidatorKind nValidator, DefaultFrom<Id> source,
+                                   StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id),        pchName, kTypeString, nValidator, TRUE,
+            static_cast<DWORD>(source.id), 0,       nullptr,     nStorage,   bInitialRead};
+}
+template <typename Id>
+constexpr SettingDefinition Integer(Id id, const char* pchName, ValidatorKind nValidator, LONG nDefault,
+                                    StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id), pchName,  kTypeInteger, nValidator, TRUE,
+            kNoDefaultSource,       nDefault, nullptr,      nStorage,   bInitialRead};
+}
+template <typename Id>
+constexpr SettingDefinition Integer(Id id, const char* pchName, ValidatorKind nValidator, NoDefault,
+                                    StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id), pchName, kTypeInteger, nValidator, FALSE,
+            kNoDefaultSource,       0,       nullptr,      nStorage,   bInitialRead};
+}
+template <typename Id>
+constexpr SettingDefinition Integer(Id id, const char* pchName, ValidatorKind nValidator, DefaultFrom<Id> source,
+                                    StorageFor<Id> nStorage, InitialRead bInitialRead) {
+    return {static_cast<DWORD>(id),        pchName, kTypeInteger, nValidator, TRUE,
+            static_cast<DWORD>(source.id), 0,       nullptr,      nStorage,   bInitialRead};
+}
+
+// Every table ends with a row whose identifier is kTableEnd and whose other
+// fields are all zero.
+constexpr AttributeDefinition kAttributeTableEnd = {kTableEnd, 0, kValidatorNone};
+constexpr SettingDefinition kSettingTableEnd = {kTableEnd, nullptr, 0, kValidatorNone, FALSE, 0,
+                                                0,         nullptr, 0, kReadOnRequest};
+
+}  // namespace
+
+// The name of a setting is its identifier's name in kavori.h without the prefix.
+#define GENERAL(name) KAVORI_GENERAL_##name, #name
+#define PRODUCT(name) KAVORI_PRODUCT_##name, #name
+
+// The tables are constexpr so that they are built before any process-wide
+// object that reads them at load.
 // clang-format off
 
-const AttributeDefinition kGeneralAttributeTable[] = {
-    {0x10100, kTypeInteger, 0},  // CommonComponentsSize
-    {kTableEnd, 0, 0},
+constexpr AttributeDefinition kGeneralAttributeTable[] = {
+    {KAVORI_GENERAL_ATTR_CommonComponentsSize, kTypeInteger, kValidatorNone},
+    kAttributeTableEnd,
 };
 
-// The attributes without a comment have no name; the installer reaches them by
-// identifier only.
-const AttributeDefinition kProductAttributeTable[] = {
-    {0x20100, kTypeInteger, 1},  // Selected
-    {0x20101, kTypeInteger, 1},
-    {0x20102, kTypeInteger, 1},
-    {0x20103, kTypeInteger, 1},
-    {0x20104, kTypeInteger, 1},
-    {0x20105, kTypeInteger, 1},
-    {0x20106, kTypeString, 4},
-    {0x20107, kTypeString, 4},
-    {0x20108, kTypeInteger, 0},  // InstallSize
-    {0x20109, kTypeString, 0},
-    {0x2010A, kTypeInteger, 1},  // Installed
-    {0x2010B, kTypeInteger, 1},
-    {0x2010C, kTypeInteger, 1},
-    {0x2010D, kTypeInteger, 1},
-    {0x2010E, kTypeString, 4},
-    {0x2010F, kTypeInteger, 1},
-    {0x20110, kTypeInteger, 1},
-    {0x20111, kTypeInteger, 1},
-    {0x20112, kTypeInteger, 1},
-    {0x20113, kTypeInteger, 1},
-    {0x20114, kTypeInteger, 1},
-    {0x20115, kTypeInteger, 1},
-    {0x20116, kTypeInteger, 1},
-    {0x20117, kTypeInteger, 1},
-    {0x20118, kTypeInteger, 1},
-    {0x20119, kTypeInteger, 1},
-    {0x2011A, kTypeInteger, 0},
-    {0x2011B, kTypeString, 4},
-    {0x2011C, kTypeInteger, 1},
-    {0x2011D, kTypeString, 0},
-    {kTableEnd, 0, 0},
+// The attributes named by their identifier have no name of their own; the
+// installer reaches them by identifier only.
+constexpr AttributeDefinition kProductAttributeTable[] = {
+    {KAVORI_PRODUCT_ATTR_Selected,    kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20101,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20102,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20103,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20104,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20105,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20106,       kTypeString,  kValidatorNonEmpty},
+    {KAVORI_PRODUCT_ATTR_20107,       kTypeString,  kValidatorNonEmpty},
+    {KAVORI_PRODUCT_ATTR_InstallSize, kTypeInteger, kValidatorNone},
+    {KAVORI_PRODUCT_ATTR_20109,       kTypeString,  kValidatorNone},
+    {KAVORI_PRODUCT_ATTR_Installed,   kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2010B,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2010C,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2010D,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2010E,       kTypeString,  kValidatorNonEmpty},
+    {KAVORI_PRODUCT_ATTR_2010F,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20110,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20111,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20112,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20113,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20114,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20115,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20116,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20117,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20118,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_20119,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2011A,       kTypeInteger, kValidatorNone},
+    {KAVORI_PRODUCT_ATTR_2011B,       kTypeString,  kValidatorNonEmpty},
+    {KAVORI_PRODUCT_ATTR_2011C,       kTypeInteger, kValidatorZeroToOne},
+    {KAVORI_PRODUCT_ATTR_2011D,       kTypeString,  kValidatorNone},
+    kAttributeTableEnd,
 };
 
-// General storages: 1 "General" and 3 "Version information" of the first INI
-// file, 2 "Harbell common" and 4 "Silent Setup" of the second, 5 to 7 the
-// registry keys HBSetup, Harbell and Setup.
-const SettingDefinition kGeneralSettingTable[] = {
-    {0x10200, "SuiteName", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x10201, "CustomCompanyName", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x10202, "CustomProductName", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x10203, "CustomTradeMark", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x10204, "SupportedOS", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x10205, "SetupLanguage", kTypeString, 4, 1, kNoDefaultSource, 0, "", 2, 1},
-    {0x10206, "SetupBuild", kTypeString, 4, 1, kNoDefaultSource, 0, "", 3, 1},
-    {0x10207, "DefaultSuiteDir", kTypeString, 4, 1, kNoDefaultSource, 0, "Harbell", 1, 1},
-    {0x10208, "ReadMeFileName", kTypeString, 4, 1, kNoDefaultSource, 0, "readme", 1, 1},
-    {0x1020A, "ProductInformationIni", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x1020B, "SourceMediaPath", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x1020C, "DestinationPath", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x1020D, "RebootNeeded", kTypeInteger, 1, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x1040E, "REBOOT_NEEDED", kTypeInteger, 1, 0, kNoDefaultSource, 0, nullptr, 5, 0},
-    {0x1020F, "UpdatePending", kTypeInteger, 1, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x10410, "UPDATE_PENDING", kTypeInteger, 1, 0, kNoDefaultSource, 0, nullptr, 5, 0},
-    {0x10211, "UserMode", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 2, 1},
-    {0x10212, "CheckPendingOperations", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 2, 1},
-    {0x10213, "Reboot", kTypeInteger, 3, 1, kNoDefaultSource, 2, nullptr, 4, 1},
-    {0x10214, "SetupMode", kTypeInteger, 2, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x10215, "OkToUpgrade", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 4, 1},
-    {0x10216, "CancelIfOnePlugInFails", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 4, 1},
-    {0x10417, "InstallationRootDirectory", kTypeString, 4, 1, kNoDefaultSource, 0, "", 6, 0},
-    {0x10418, "RESULT_CODE", kTypeInteger, 0, 0, kNoDefaultSource, 0, nullptr, 5, 0},
-    {0x10419, "DESCRIPTION_RESULT_SETUP", kTypeString, 0, 0, kNoDefaultSource, 0, nullptr, 5, 0},
-    {0x1021A, "DestinationDir", kTypeString, 4, 1, kNoDefaultSource, 0, "", 4, 1},
-    {0x1021B, "DestinationDirUnderProgramFiles", kTypeString, 4, 1, kNoDefaultSource, 0, "", 4, 1},
-    {0x1021C, "LauncherWaitTimeout", kTypeInteger, 0, 1, kNoDefaultSource, 0, nullptr, 4, 1},
-    {0x1041D, "ILAUNCHER_REQUEST_REBOOT", kTypeInteger, 0, 0, kNoDefaultSource, 0, nullptr, 5, 0},
-    {0x1041E, "RESULT_SETUP", kTypeInteger, 0, 0, kNoDefaultSource, 0, nullptr, 7, 0},
-    {0x1041F, "RESULT_ILAUNCHER", kTypeInteger, 0, 0, kNoDefaultSource, 0, nullptr, 7, 0},
-    {0x10220, "FirmwareInstallation", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x10221, "UninstallPassword", kTypeString, 4, 1, kNoDefaultSource, 0, "", 4, 1},
-    {0x10222, "UseISUninstaller", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x10224, "SilentModePluginsLang", kTypeString, 0, 0, kNoDefaultSource, 0, nullptr, 4, 0},
-    {0x10225, "HbUninstFileName", kTypeString, 4, 1, kNoDefaultSource, 0, "hbuninst.exe", 1, 1},
-    {kTableEnd, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0},
+constexpr SettingDefinition kGeneralSettingTable[] = {
+    //      setting                                   validator             default         storage                 initial read
+    String (GENERAL(SuiteName),                       kValidatorNonEmpty,   "",             kIniGeneral,            kReadInitially),
+    String (GENERAL(CustomCompanyName),               kValidatorNonEmpty,   "",             kIniGeneral,            kReadInitially),
+    String (GENERAL(CustomProductName),               kValidatorNonEmpty,   "",             kIniGeneral,            kReadInitially),
+    String (GENERAL(CustomTradeMark),                 kValidatorNonEmpty,   "",             kIniGeneral,            kReadInitially),
+    String (GENERAL(SupportedOS),                     kValidatorNonEmpty,   "",             kIniGeneral,            kReadInitially),
+    String (GENERAL(SetupLanguage),                   kValidatorNonEmpty,   "",             kIniCommon,             kReadInitially),
+    String (GENERAL(SetupBuild),                      kValidatorNonEmpty,   "",             kIniVersionInformation, kReadInitially),
+    String (GENERAL(DefaultSuiteDir),                 kValidatorNonEmpty,   "Harbell",      kIniGeneral,            kReadInitially),
+    String (GENERAL(ReadMeFileName),                  kValidatorNonEmpty,   "readme",       kIniGeneral,            kReadInitially),
+    String (GENERAL(ProductInformationIni),           kValidatorNonEmpty,   kNoDefault,     kIniCommon,             kReadOnRequest),
+    String (GENERAL(SourceMediaPath),                 kValidatorNonEmpty,   kNoDefault,     kIniCommon,             kReadOnRequest),
+    String (GENERAL(DestinationPath),                 kValidatorNonEmpty,   kNoDefault,     kIniCommon,             kReadOnRequest),
+    Integer(GENERAL(RebootNeeded),                    kValidatorZeroToOne,  kNoDefault,     kIniCommon,             kReadOnRequest),
+    Integer(GENERAL(REBOOT_NEEDED),                   kValidatorZeroToOne,  kNoDefault,     kRegHBSetup,            kReadOnRequest),
+    Integer(GENERAL(UpdatePending),                   kValidatorZeroToOne,  kNoDefault,     kIniCommon,             kReadOnRequest),
+    Integer(GENERAL(UPDATE_PENDING),                  kValidatorZeroToOne,  kNoDefault,     kRegHBSetup,            kReadOnRequest),
+    Integer(GENERAL(UserMode),                        kValidatorZeroToOne,  0,              kIniCommon,             kReadInitially),
+    Integer(GENERAL(CheckPendingOperations),          kValidatorZeroToOne,  1,              kIniCommon,             kReadInitially),
+    Integer(GENERAL(Reboot),                          kValidatorOneToThree, 2,              kIniSilentSetup,        kReadInitially),
+    Integer(GENERAL(SetupMode),                       kValidatorZeroToTwo,  1,              kIniGeneral,            kReadInitially),
+    Integer(GENERAL(OkToUpgrade),                     kValidatorZeroToOne,  1,              kIniSilentSetup,        kReadInitially),
+    Integer(GENERAL(CancelIfOnePlugInFails),          kValidatorZeroToOne,  0,              kIniSilentSetup,        kReadInitially),
+    String (GENERAL(InstallationRootDirectory),       kValidatorNonEmpty,   "",             kRegSuite,              kReadOnRequest),
+    Integer(GENERAL(RESULT_CODE),                     kValidatorNone,       kNoDefault,     kRegHBSetup,            kReadOnRequest),
+    String (GENERAL(DESCRIPTION_RESULT_SETUP),        kValidatorNone,       kNoDefault,     kRegHBSetup,            kReadOnRequest),
+    String (GENERAL(DestinationDir),                  kValidatorNonEmpty,   "",             kIniSilentSetup,        kReadInitially),
+    String (GENERAL(DestinationDirUnderProgramFiles), kValidatorNonEmpty,   "",             kIniSilentSetup,        kReadInitially),
+    Integer(GENERAL(LauncherWaitTimeout),             kValidatorNone,       0,              kIniSilentSetup,        kReadInitially),
+    Integer(GENERAL(ILAUNCHER_REQUEST_REBOOT),        kValidatorNone,       kNoDefault,     kRegHBSetup,            kReadOnRequest),
+    Integer(GENERAL(RESULT_SETUP),                    kValidatorNone,       kNoDefault,     kRegSetup,              kReadOnRequest),
+    Integer(GENERAL(RESULT_ILAUNCHER),                kValidatorNone,       kNoDefault,     kRegSetup,              kReadOnRequest),
+    Integer(GENERAL(FirmwareInstallation),            kValidatorZeroToOne,  1,              kIniGeneral,            kReadInitially),
+    String (GENERAL(UninstallPassword),               kValidatorNonEmpty,   "",             kIniSilentSetup,        kReadInitially),
+    Integer(GENERAL(UseISUninstaller),                kValidatorZeroToOne,  0,              kIniGeneral,            kReadInitially),
+    String (GENERAL(SilentModePluginsLang),           kValidatorNone,       kNoDefault,     kIniSilentSetup,        kReadOnRequest),
+    String (GENERAL(HbUninstFileName),                kValidatorNonEmpty,   "hbuninst.exe", kIniGeneral,            kReadInitially),
+    kSettingTableEnd,
 };
 
-// Product storages: 1 the product's section of the product information file,
-// 2 the section named by PlugInDLL in the second product file.
-const SettingDefinition kProductSettingTable[] = {
-    {0x20200, "ProductName", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 0, 0},
-    {0x20201, "ShortName", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20202, "ProductID", kTypeInteger, 0, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20203, "DisplayName", kTypeString, 4, 1, 0x20200, 0, nullptr, 1, 1},
-    {0x20204, "TargetDirectory", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20205, "ProductRegKey", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20206, "ProductVersion", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20207, "SupportedOS", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20208, "CabinetFileNameForNT", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20209, "CabinetFileNameFor95", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2020A, "CabinetFileNameFor98", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2020B, "CabinetFileNameFor2K", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2020C, "PlugInDLL", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x2020D, "UnInstDLL", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2020E, "UnInstRegKey", kTypeString, 4, 1, 0x20200, 0, nullptr, 1, 1},
-    {0x2020F, "UnInstDisplayName", kTypeString, 4, 1, 0x20203, 0, nullptr, 1, 1},
-    {0x20210, "RollbackFileName", kTypeString, 4, 1, kNoDefaultSource, 0, "tvuninst.log", 1, 1},
-    {0x20211, "AlwaysCallPlugInDLL", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20212, "MayBeDeselected", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x20213, "NotInstall", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20214, "UncheckedByDefault", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20215, "InstDependencies", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20216, "UnInstDependencies", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20217, "Visible", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x20219, "Uninstallable", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x2021A, "NonPackedDirectory", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2021B, "InstallMode", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 2, 1},
-    {0x2021C, "RequestInstallMode", kTypeInteger, 2, 1, kNoDefaultSource, 0, nullptr, 2, 1},
-    {0x2021D, "InstallFailed", kTypeInteger, 0, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x2021E, "CriticalFiles", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2021F, "RequiresQV", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x20220, "SupportsRollback", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x20221, "ProtectionLevel", kTypeInteger, 0, 1, kNoDefaultSource, 1, nullptr, 1, 1},
-    {0x20222, "ProductSectionName", kTypeString, 0, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x20223, "CabinetFileNameForME", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20224, "PreviousVersionRegistryKey", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x20225, "FinishDialogActionName", kTypeString, 4, 1, kNoDefaultSource, 0, "", 2, 0},
-    {0x20226, "FinishDialogActionCommand", kTypeString, 4, 1, kNoDefaultSource, 0, "", 2, 0},
-    {0x20227, "FinishDialogActionFunction", kTypeString, 4, 1, kNoDefaultSource, 0, "", 2, 0},
-    {0x20228, "FinishDialogActionSelected", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x20229, "Cabless", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x2022A, "PreviousVersionUninstallKey", kTypeString, 4, 1, kNoDefaultSource, 0, "", 1, 1},
-    {0x2022B, "InstallationDirectory", kTypeString, 4, 0, kNoDefaultSource, 0, nullptr, 2, 0},
-    {0x2022C, "Hidden", kTypeInteger, 1, 1, kNoDefaultSource, 0, nullptr, 1, 1},
-    {0x2022D, "SystemChanged", kTypeInteger, 1, 1, kNoDefaultSource, 1, nullptr, 2, 0},
-    {0x2022E, "InitialSelected", kTypeInteger, 1, 1, 0x2021B, 0, nullptr, 2, 1},
-    {kTableEnd, nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0},
+constexpr SettingDefinition kProductSettingTable[] = {
+    //      setting                               validator            default                                  storage             initial read
+    String (PRODUCT(ProductName),                 kValidatorNonEmpty,  kNoDefault,                              kNoProductStorage,  kReadOnRequest),
+    String (PRODUCT(ShortName),                   kValidatorNonEmpty,  kNoDefault,                              kIniProductSection, kReadInitially),
+    Integer(PRODUCT(ProductID),                   kValidatorNone,      0,                                       kIniProductSection, kReadInitially),
+    String (PRODUCT(DisplayName),                 kValidatorNonEmpty,  DefaultFrom(KAVORI_PRODUCT_ProductName), kIniProductSection, kReadInitially),
+    String (PRODUCT(TargetDirectory),             kValidatorNonEmpty,  kNoDefault,                              kIniProductSection, kReadInitially),
+    String (PRODUCT(ProductRegKey),               kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(ProductVersion),              kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(SupportedOS),                 kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(CabinetFileNameForNT),        kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(CabinetFileNameFor95),        kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(CabinetFileNameFor98),        kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(CabinetFileNameFor2K),        kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(PlugInDLL),                   kValidatorNonEmpty,  kNoDefault,                              kIniProductSection, kReadInitially),
+    String (PRODUCT(UnInstDLL),                   kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(UnInstRegKey),                kValidatorNonEmpty,  DefaultFrom(KAVORI_PRODUCT_ProductName), kIniProductSection, kReadInitially),
+    String (PRODUCT(UnInstDisplayName),           kValidatorNonEmpty,  DefaultFrom(KAVORI_PRODUCT_DisplayName), kIniProductSection, kReadInitially),
+    String (PRODUCT(RollbackFileName),            kValidatorNonEmpty,  "tvuninst.log",                          kIniProductSection, kReadInitially),
+    Integer(PRODUCT(AlwaysCallPlugInDLL),         kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(MayBeDeselected),             kValidatorZeroToOne, 1,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(NotInstall),                  kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(UncheckedByDefault),          kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    String (PRODUCT(InstDependencies),            kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(UnInstDependencies),          kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    Integer(PRODUCT(Visible),                     kValidatorZeroToOne, 1,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(Uninstallable),               kValidatorZeroToOne, 1,                                       kIniProductSection, kReadInitially),
+    String (PRODUCT(NonPackedDirectory),          kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    Integer(PRODUCT(InstallMode),                 kValidatorZeroToOne, 0,                                       kIniPlugInSection,  kReadInitially),
+    Integer(PRODUCT(RequestInstallMode),          kValidatorZeroToTwo, 0,                                       kIniPlugInSection,  kReadInitially),
+    Integer(PRODUCT(InstallFailed),               kValidatorNone,      kNoDefault,                              kIniPlugInSection,  kReadOnRequest),
+    String (PRODUCT(CriticalFiles),               kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    Integer(PRODUCT(RequiresQV),                  kValidatorZeroToOne, 1,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(SupportsRollback),            kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(ProtectionLevel),             kValidatorNone,      1,                                       kIniProductSection, kReadInitially),
+    String (PRODUCT(ProductSectionName),          kValidatorNone,      kNoDefault,                              kIniPlugInSection,  kReadOnRequest),
+    String (PRODUCT(CabinetFileNameForME),        kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(PreviousVersionRegistryKey),  kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(FinishDialogActionName),      kValidatorNonEmpty,  "",                                      kIniPlugInSection,  kReadOnRequest),
+    String (PRODUCT(FinishDialogActionCommand),   kValidatorNonEmpty,  "",                                      kIniPlugInSection,  kReadOnRequest),
+    String (PRODUCT(FinishDialogActionFunction),  kValidatorNonEmpty,  "",                                      kIniPlugInSection,  kReadOnRequest),
+    Integer(PRODUCT(FinishDialogActionSelected),  kValidatorZeroToOne, 0,                                       kIniPlugInSection,  kReadOnRequest),
+    Integer(PRODUCT(Cabless),                     kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    String (PRODUCT(PreviousVersionUninstallKey), kValidatorNonEmpty,  "",                                      kIniProductSection, kReadInitially),
+    String (PRODUCT(InstallationDirectory),       kValidatorNonEmpty,  kNoDefault,                              kIniPlugInSection,  kReadOnRequest),
+    Integer(PRODUCT(Hidden),                      kValidatorZeroToOne, 0,                                       kIniProductSection, kReadInitially),
+    Integer(PRODUCT(SystemChanged),               kValidatorZeroToOne, 1,                                       kIniPlugInSection,  kReadOnRequest),
+    Integer(PRODUCT(InitialSelected),             kValidatorZeroToOne, DefaultFrom(KAVORI_PRODUCT_InstallMode), kIniPlugInSection,  kReadInitially),
+    kSettingTableEnd,
 };
+
 // clang-format on
+#undef GENERAL
+#undef PRODUCT

@@ -4,6 +4,11 @@
 
 #include "platform/platform.h"
 
+#include <array>
+#include <cstddef>
+
+class SettingStorage;
+
 // SettingId: group in bits 16-31, kind in bits 8-15, index in bits 0-7.
 constexpr DWORD kGroupGeneral = 0x10000;
 constexpr DWORD kGroupProduct = 0x20000;
@@ -35,6 +40,35 @@ constexpr DWORD SettingIndex(DWORD dwId) {
     return dwId & 0xFF;
 }
 
+// Where a general setting is kept: its place in the general storage map.
+enum GeneralStorage : DWORD {
+    kNoGeneralStorage,
+    kIniGeneral,             // first general INI file, "General"
+    kIniCommon,              // second general INI file, "Harbell common"
+    kIniVersionInformation,  // first general INI file, "Version information"
+    kIniSilentSetup,         // second general INI file, "Silent Setup"
+    kRegHBSetup,             // the registry keys under HKEY_LOCAL_MACHINE
+    kRegSuite,
+    kRegSetup,
+    kGeneralStorageCount,
+};
+
+// Where a product setting is kept: its place in the product's storage map.
+enum ProductStorage : DWORD {
+    kNoProductStorage,
+    kIniProductSection,  // the product's own section of the product information file
+    kIniPlugInSection,   // the section of the second product file named by PlugInDLL
+    kProductStorageCount,
+};
+
+// A storage map sized by its owner's storage enum, place 0 (no storage) empty.
+// The storages come in the enum's order; one too many or too few fails to compile.
+template <size_t nCount, typename... Storages>
+std::array<SettingStorage*, nCount> MakeStorageMap(Storages*... apStorages) {
+    static_assert(sizeof...(Storages) + 1 == nCount, "one storage for every place after the first");
+    return {{nullptr, apStorages...}};
+}
+
 struct AttributeDefinition {
     DWORD dwId;
     LONG nType;
@@ -54,7 +88,7 @@ struct SettingDefinition {
     LONG nIntegerDefault;
     // None when the row has no fixed text default; "" is a real default.
     const char* pchStringDefault;
-    // Index into the owner's storage map; 0 is no storage.
+    // A GeneralStorage or ProductStorage, by the table's group.
     DWORD dwStorageIndex;
     // Read by ReadInitialInfo and traced by LogInitialInfo.
     BOOL bInitialRead;

@@ -5,7 +5,21 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
-#include <new>
+namespace {
+
+// None: the system's own test.
+SettingsCodePage::LeadByteTest g_pfnIsLeadByte = nullptr;
+
+bool IsLeadByte(char ch) {
+    BYTE chByte = static_cast<BYTE>(ch);
+    return (g_pfnIsLeadByte != nullptr ? g_pfnIsLeadByte(chByte) : IsDBCSLeadByte(chByte)) != FALSE;
+}
+
+}  // namespace
+
+void SettingsCodePage::SetLeadByteTest(LeadByteTest pfnIsLeadByte) {
+    g_pfnIsLeadByte = pfnIsLeadByte;
+}
 
 SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinition* pAttributeTableIn,
                                        const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap)
@@ -26,11 +40,7 @@ void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
     if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
         return;
     }
-    try {
-        apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
-    } catch (const std::bad_alloc&) {
-        apAttributes[dwIndex].reset();
-    }
+    apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
     if (apAttributes[dwIndex] != nullptr && nAttributes < dwIndex + 1) {
         nAttributes = dwIndex + 1;
     }
@@ -45,18 +55,14 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     SettingStorage* pStorage =
         row.dwStorageIndex != 0 && apStorageMap != nullptr ? apStorageMap[row.dwStorageIndex] : nullptr;
     std::unique_ptr<IniFileSetting> pSetting;
-    try {
-        // A default taken from another entry comes later, at every read.
-        bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
-        if (!bFixedDefault) {
-            pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
-        } else if (row.nType == kTypeInteger) {
-            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
-        } else {
-            pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
-        }
-    } catch (const std::bad_alloc&) {
-        pSetting.reset();
+    // A default taken from another entry comes later, at every read.
+    bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
+    if (!bFixedDefault) {
+        pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
+    } else if (row.nType == kTypeInteger) {
+        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
+    } else {
+        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
     }
     if (pSetting == nullptr) {
         return;
@@ -127,7 +133,7 @@ BOOL SettingsRepository::GetString(DWORD dwId, char* pchBuffer, LONG nLength) {
     size_t cbLimit = static_cast<size_t>(nLength) - 1;
     size_t cbCopied = 0;
     while (cbCopied < cbLimit && pchText[cbCopied] != '\0') {
-        if (IsDBCSLeadByte(static_cast<BYTE>(pchText[cbCopied]))) {
+        if (IsLeadByte(pchText[cbCopied])) {
             if (cbCopied + 1 >= cbLimit || pchText[cbCopied + 1] == '\0') {
                 break;
             }

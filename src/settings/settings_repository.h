@@ -11,6 +11,18 @@
 
 class SettingStorage;
 
+namespace SettingsCodePage {
+
+// The test of a double-byte character's first byte in the system code page,
+// by which GetString keeps characters whole.
+using LeadByteTest = BOOL(WINAPI*)(BYTE);
+
+// Test use only: a fake code page's test in place of the system's until it is
+// set to none again. The library itself never sets it.
+void SetLeadByteTest(LeadByteTest pfnIsLeadByte);
+
+}  // namespace SettingsCodePage
+
 class SettingsRepository {
 public:
     // dwGroup is the group bit (kGroupGeneral or kGroupProduct). The storage map

@@ -3,6 +3,7 @@
 // or after any of them.
 #include "trace/trace_log.h"
 
+#include "kavori_version.h"
 #include "platform/bounded_copy.h"
 
 #include <cstdarg>
@@ -25,9 +26,9 @@ constexpr size_t kBaseNameSize = 256;
 // A log larger than this is started anew; one of exactly this size is kept.
 constexpr DWORD kMaxLogSize = 0x100000;
 // The version printed in the banner.
-constexpr int kVersionMajor = 5;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionBuild = 20;
+constexpr int kVersionMajor = KAVORI_VERSION_MAJOR;
+constexpr int kVersionMinor = KAVORI_VERSION_MINOR;
+constexpr int kVersionBuild = KAVORI_VERSION_BUILD;
 // Characters of an open mode that every C runtime understands.
 constexpr char kModeCharacters[] = "rwab+t";
 

@@ -4,6 +4,7 @@
 // the program names, and in the debugger output.
 #include "debug_output.h"
 #include "kavori_library.h"
+#include "kavori_version.h"
 #include "platform/platform.h"
 #include "test_files.h"
 #include "unit/trace_test_support.h"
@@ -21,7 +22,7 @@ using namespace TraceFixture;
 namespace {
 
 const char kBanner[] = "\n*******************************\n";
-const char kVersion[] = "KAVORI.DLL version 5.1.20\n";
+const char kVersion[] = "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n";
 // Output files named by "tf" lines: bare names, so beside the program.
 const char kOut[] = "kvapi_out.log";
 

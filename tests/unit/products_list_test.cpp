@@ -46,7 +46,7 @@ protected:
     std::string Path1() const { return Suite::ProductsPath(dir); }
     std::string Path2() const { return Suite::PlugInsPath(dir); }
 
-    Status Read(ProductsList& list) { return list.ReadProducts(path1.c_str(), path2.c_str(), &failure); }
+    Status Read(FullProductsList& list) { return list.ReadProducts(path1.c_str(), path2.c_str(), &failure); }
 
     void WriteSuite(const std::string& products, const std::string& plugins = "") {
         WriteFileBytes(Path1(), products);
@@ -82,14 +82,14 @@ TEST_F(ProductsListTest, TheListEndsAtAMissingEmptyOrErrorEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         WriteSuite(c.suiteProducts + ProductSection("A") + ProductSection("B") + ProductSection("C"));
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         EXPECT_EQ(kStatusOk, Read(list));
         EXPECT_EQ(c.expected, Names(list));
     }
 }
 
 TEST_F(ProductsListTest, NoFileGivesNoProducts) {
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     EXPECT_EQ(kStatusOk, Read(list));
     EXPECT_EQ(0u, list.GetProductsCount());
 }
@@ -106,7 +106,7 @@ TEST_F(ProductsListTest, OneHundredThirtyEntriesGiveTheFirst127) {
     WriteSuite(SuiteProducts(names) + ProductSection("P") + ProductSection("Last") + ProductSection("Beyond1") +
                ProductSection("Beyond2") + ProductSection("Beyond3"));
     TraceCapture trace;
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     ASSERT_EQ(127u, list.GetProductsCount());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 127), Names(list));
@@ -126,7 +126,7 @@ TEST_F(ProductsListTest, AFailureBeyondThe127thStillFailsTheReading) {
     // The 128th, which the list has no room for, has no ShortName.
     WriteSuite(SuiteProducts(ManyEntries(127, {"Broken"})) + ProductSection("P") +
                "[Broken]\nTargetDirectory=x\nPlugInDLL=x.dll\n");
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     EXPECT_EQ(kStatusStorageFailure, Read(list));
     EXPECT_EQ(0u, list.GetProductsCount());
     EXPECT_STREQ("ShortName", failure.GetSettingName());
@@ -136,7 +136,7 @@ TEST_F(ProductsListTest, AFailureInTheThirdProductLeavesNoProducts) {
     WriteSuite(SuiteProducts({"A", "B", "C", "D"}) + ProductSection("A") + ProductSection("B") +
                "[C]\nTargetDirectory=C\nPlugInDLL=C.dll\n" + ProductSection("D"));
     TraceCapture trace;
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     EXPECT_EQ(kStatusStorageFailure, Read(list));
     EXPECT_EQ(0u, list.GetProductsCount());
     EXPECT_EQ(nullptr, list.GetProduct(0));
@@ -161,7 +161,7 @@ TEST_F(ProductsListTest, AMissingOrEmptyPlugInDllFailsWithTheDisplayName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         WriteSuite(SuiteProducts({"A", "B"}) + ProductSection("A") + c.section);
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         EXPECT_EQ(kStatusStorageFailure, Read(list));
         EXPECT_EQ(0u, list.GetProductsCount());
         EXPECT_STREQ("PlugInDLL", failure.GetSettingName());
@@ -172,7 +172,7 @@ TEST_F(ProductsListTest, AMissingOrEmptyPlugInDllFailsWithTheDisplayName) {
 
 TEST_F(ProductsListTest, AProductThatCannotBeCreatedGivesNoMemory) {
     Suite({"A", "B"}).Write(dir);
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     {
         AllocationFailure noMemory(0);
         EXPECT_EQ(kStatusNoMemory, Read(list));
@@ -186,7 +186,7 @@ TEST_F(ProductsListTest, RunningOutOfMemoryInALaterProductLeavesNoProducts) {
     // How many allocations reading one product takes: the fewest with which it succeeds.
     Suite({"A"}).Write(dir);
     auto readsWith = [this](int nAllowed) {
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         AllocationFailure noMemory(nAllowed);
         return Read(list) == kStatusOk;
     };
@@ -214,7 +214,7 @@ TEST_F(ProductsListTest, RunningOutOfMemoryInALaterProductLeavesNoProducts) {
         {0, kStatusNoMemory}, {1, kStatusOk}, {nPerProduct / 2, kStatusOk}, {nPerProduct - 1, kStatusOk}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nIntoSecond);
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         Status nStatus;
         {
             AllocationFailure noMemory(nPerProduct + c.nIntoSecond);
@@ -234,7 +234,7 @@ TEST_F(ProductsListTest, EachProductReadsItsOwnSectionsOfBothFiles) {
     WriteSuite(SuiteProducts({"A", "B"}) + ProductSection("A", "DisplayName=Alpha\n") +
                    ProductSection("B", "DisplayName=Beta\n"),
                "[A.dll]\nInstallMode=1\n[B.dll]\nInstallMode=0\n");
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     ASSERT_EQ(2u, list.GetProductsCount());
     SettingsRepository* pA = list.GetProduct(0)->GetSettings();
@@ -250,7 +250,7 @@ TEST_F(ProductsListTest, RenamingAProductDoesNotMoveItsStorages) {
     WriteSuite(
         SuiteProducts({"A"}) + ProductSection("A", "DisplayName=Alpha\n") + "[Other]\nDisplayName=Other display\n",
         "[A.dll]\nInstallMode=1\n[other.dll]\nInstallMode=0\n");
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     SettingsRepository* pSettings = list.GetProduct(0)->GetSettings();
     ASSERT_TRUE(pSettings->SetString(kProductName, "Other"));
@@ -293,7 +293,7 @@ TEST_F(ProductsListTest, BindStoragesNeedsAProductNameAndAPlugInDll) {
 TEST_F(ProductsListTest, FindProductIgnoresCaseAndTakesTheFirst) {
     WriteSuite(SuiteProducts({"Harbell Ledger", "Other", "HARBELL LEDGER"}) + ProductSection("Harbell Ledger") +
                ProductSection("Other"));
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     ASSERT_EQ(3u, list.GetProductsCount());
     struct Case {
@@ -338,19 +338,19 @@ public:
 
 TEST_F(ProductsListTest, CopyFilteredKeepsTheSourceOrderAndAppliesEveryFilter) {
     Suite({"A", "B", "C", "D"}).Write(dir);
-    ProductsList full(TRUE, nullptr);
+    FullProductsList full;
     ASSERT_EQ(kStatusOk, Read(full));
     const LONG selected[] = {1, 0, 1, 1};
     for (DWORD i = 0; i < 4; ++i) {
         full.GetProduct(i)->GetSettings()->SetInteger(kSelected, selected[i]);
     }
 
-    ProductsList all(FALSE, nullptr);
+    FilteredProductsList all(nullptr);
     all.CopyFiltered(full);
     EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D"}), Names(all)) << "no filter takes everything";
 
     SelectedFilter selectedFilter;
-    ProductsList some(FALSE, &selectedFilter);
+    FilteredProductsList some(&selectedFilter);
     TraceCapture trace;
     some.CopyFiltered(full);
     EXPECT_EQ((std::vector<std::string>{"A", "C", "D"}), Names(some));
@@ -384,13 +384,13 @@ TEST_F(ProductsListTest, CopyFilteredKeepsTheSourceOrderAndAppliesEveryFilter) {
 
 TEST_F(ProductsListTest, TenFilterSlots) {
     NoneFilter filter;
-    ProductsList withOne(FALSE, &filter);
+    FilteredProductsList withOne(&filter);
     for (int i = 0; i < 9; ++i) {
         EXPECT_TRUE(withOne.AddFilter(&filter)) << i;
     }
     EXPECT_FALSE(withOne.AddFilter(&filter));
 
-    ProductsList withNone(FALSE, nullptr);
+    FilteredProductsList withNone(nullptr);
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(withNone.AddFilter(&filter)) << i;
     }
@@ -398,21 +398,39 @@ TEST_F(ProductsListTest, TenFilterSlots) {
 }
 
 TEST_F(ProductsListTest, AddProductRefusesThe128th) {
-    std::vector<std::unique_ptr<Product>> products;
-    ProductsList list(FALSE, nullptr);
-    for (int i = 0; i < 127; ++i) {
+    {
+        SCOPED_TRACE("a list that refers to products");
+        std::vector<std::unique_ptr<Product>> products;
+        FilteredProductsList list(nullptr);
+        for (int i = 0; i < 127; ++i) {
+            products.push_back(Product::Create());
+            ASSERT_TRUE(list.AddProduct(products.back().get())) << i;
+        }
         products.push_back(Product::Create());
-        ASSERT_TRUE(list.AddProduct(products.back().get())) << i;
+        EXPECT_FALSE(list.AddProduct(products.back().get()));
+        EXPECT_EQ(127u, list.GetProductsCount());
+        EXPECT_EQ(products[126].get(), list.GetProduct(126));
     }
-    products.push_back(Product::Create());
-    EXPECT_FALSE(list.AddProduct(products.back().get()));
-    EXPECT_EQ(127u, list.GetProductsCount());
-    EXPECT_EQ(products[126].get(), list.GetProduct(126));
+    {
+        SCOPED_TRACE("the full list, which takes its products over");
+        std::vector<Product*> added;
+        FullProductsList list;
+        for (int i = 0; i < 127; ++i) {
+            std::unique_ptr<Product> pProduct = Product::Create();
+            added.push_back(pProduct.get());
+            ASSERT_TRUE(list.AddProduct(std::move(pProduct))) << i;
+        }
+        // The refused product goes at once; the sanitizer build sees a leak otherwise.
+        EXPECT_FALSE(list.AddProduct(Product::Create()));
+        EXPECT_EQ(127u, list.GetProductsCount());
+        EXPECT_EQ(added[126], list.GetProduct(126));
+        EXPECT_EQ(nullptr, list.GetProduct(127));
+    }
 }
 
 TEST_F(ProductsListTest, LogInitialProductsInfoNamesEachProduct) {
     Suite({"A", "B"}).Write(dir);
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     TraceCapture trace;
     list.LogInitialProductsInfo();
@@ -445,7 +463,7 @@ TEST_F(ProductsListTest, NotInstalledUninstallableProduct) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         WriteSuite(SuiteProducts({"A", "B"}) + ProductSection("A") + ProductSection("B", c.sectionLines));
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         ASSERT_EQ(kStatusOk, Read(list));
         if (c.nInstalled >= 0) {
             ASSERT_TRUE(list.GetProduct(1)->GetSettings()->SetInteger(kInstalled, c.nInstalled));
@@ -460,14 +478,14 @@ TEST_F(ProductsListTest, NotInstalledUninstallableProduct) {
         EXPECT_EQ(expected, trace.Lines());
     }
 
-    ProductsList empty(TRUE, nullptr);
+    FullProductsList empty;
     EXPECT_FALSE(empty.NotInstalledUninstallableProductExists());
 }
 
 TEST_F(ProductsListTest, TheReadingTracesEachProduct) {
     Suite({"A", "B"}).Write(dir);
     TraceCapture trace;
-    ProductsList list(TRUE, nullptr);
+    FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     std::vector<std::string> lines = trace.Lines();
     auto itA = std::find(lines.begin(), lines.end(), "1\t[Product [A]]\n");
@@ -481,7 +499,7 @@ TEST_F(ProductsListTest, FailedNameSurvivesTheProducts) {
     const std::string longName(1500, 'n');
     WriteSuite(SuiteProducts({"A"}) + "[A]\nShortName=A\nTargetDirectory=A\nDisplayName=" + longName + "\n");
     {
-        ProductsList list(TRUE, nullptr);
+        FullProductsList list;
         EXPECT_EQ(kStatusStorageFailure, Read(list));
     }
     ASSERT_NE(nullptr, failure.GetProductName());

@@ -166,6 +166,44 @@ TEST_F(GeneralRepositoryTest, StringBufferRules) {
     }
 }
 
+TEST_F(GeneralRepositoryTest, StringBufferKeepsDoubleByteCharactersWhole) {
+    FakeDoubleByteCodePage codePage;
+    struct Case {
+        const char* pchName;
+        const char* pchText;
+        LONG nLength;
+        const char* pchExpected;  // zeros up to nLength follow
+    };
+    // "\x81\x40" and "\x82\x82" are one character each.
+    const Case cases[] = {
+        {"room for the text before it", "ab\x81\x40", 3, "ab"},
+        {"room for its first byte only", "ab\x81\x40", 4, "ab"},
+        {"room for the whole character", "ab\x81\x40", 5, "ab\x81\x40"},
+        {"room for more than the text",
+         "ab\x81\x40"
+         "c",
+         16,
+         "ab\x81\x40"
+         "c"},
+        {"a second byte that looks like a first byte", "\x82\x82\x82\x82", 3, "\x82\x82"},
+        {"cut after two whole characters", "\x82\x82\x82\x82x", 5, "\x82\x82\x82\x82"},
+        {"a first byte at the end of the text", "ab\x81", 16, "ab"},
+        {"single bytes only", "abc", 3, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchName);
+        ASSERT_TRUE(repository.SetString(0x10200, c.pchText));
+        std::vector<char> buffer(32, '\xcc');
+        EXPECT_TRUE(repository.GetString(0x10200, buffer.data(), c.nLength));
+        const size_t cchExpected = std::strlen(c.pchExpected);
+        EXPECT_EQ(std::string(c.pchExpected), std::string(buffer.data(), cchExpected));
+        for (size_t i = cchExpected; i < static_cast<size_t>(c.nLength); ++i) {
+            ASSERT_EQ('\0', buffer[i]) << "byte " << i;
+        }
+        EXPECT_EQ('\xcc', buffer[static_cast<size_t>(c.nLength)]) << "nothing past the buffer";
+    }
+}
+
 TEST_F(GeneralRepositoryTest, ReadWriteDeleteReachOnlyStoredSettings) {
     const DWORD refused[] = {0x10100, 0x10209, 0x10226, 0x2021B, 0x20100};
     for (DWORD dwId : refused) {

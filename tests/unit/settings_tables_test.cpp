@@ -1,9 +1,12 @@
-// The definition tables: their invariants, a few rows that matter, and the
-// public identifier constants against the rows they name.
+// The definition tables: their invariants, every product setting's storage,
+// default, rule and initial read as a repository shows them, and the public
+// identifier constants against the rows they name.
 #include "kavori.h"
 #include "settings/setting_tables.h"
+#include "settings/settings_repository.h"
 #include "settings/validators.h"
 #include "settings/value.h"
+#include "settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -241,78 +244,192 @@ TEST(SettingsTables, Invariants) {
     }
 }
 
-TEST(SettingsTables, RowsThatMatter) {
-    struct Case {
-        const SettingDefinition* pTable;
+// A product repository over doubles of its two storages: the product section
+// and the plug-in section.
+class ProductTableTest : public ::testing::Test {
+protected:
+    enum Where { kNowhere, kProductSection, kPlugInSection };
+    struct Row {
         DWORD dwId;
-        const char* pchName;
-        LONG nType;
-        DWORD dwValidatorKind;
-        BOOL bHasDefault;
-        DWORD dwDefaultSource;
-        LONG nIntegerDefault;
-        const char* pchStringDefault;
-        DWORD dwStorageIndex;
-        BOOL bInitialRead;
+        const char* pchName;  // the key it is stored under
+        bool bInteger;
+        Where where;
+        bool bInitialRead;
+        // The value after a read that finds nothing: the default, or none.
+        // ProductName, kept nowhere, keeps the value set in memory.
+        const char* pchDefault;
+        // Refuses the integer 2 or the empty text.
+        bool bStrictRule;
     };
-    const DWORD kNone = kNoDefaultSource;
+    static const Row kRows[];
+
+    ProductTableTest()
+        : apMap{nullptr, &productSection, &plugInSection},
+          repository(kGroupProduct, kProductAttributeTable, kProductSettingTable, apMap) {}
+
+    // "<none>" without a value.
+    std::string ValueOf(DWORD dwId) {
+        ValueHolder* pHolder = repository.Find(dwId, kAnyKindMask);
+        if (pHolder == nullptr || !pHolder->HasValue()) {
+            return "<none>";
+        }
+        if (pHolder->GetType() == kTypeInteger) {
+            return std::to_string(pHolder->GetInteger());
+        }
+        return pHolder->GetText() != nullptr ? pHolder->GetText() : "<no text>";
+    }
+
+    void AnswerEveryRead(Status nStatus, LONG nInteger, const char* pchText) {
+        for (StorageDouble* pStorage : {&productSection, &plugInSection}) {
+            pStorage->nReadStatus = nStatus;
+            pStorage->nReadInteger = nInteger;
+            pStorage->pchReadText = pchText;
+        }
+    }
+
+    StorageDouble productSection;
+    StorageDouble plugInSection;
+    SettingStorage* const apMap[3];
+    SettingsRepository repository;
+};
+
+// Every product setting, in table order. ProductName is set to "Harbell Ledger"
+// before the reads; DisplayName, UnInstRegKey and UnInstDisplayName default to
+// it through each other, InitialSelected to InstallMode.
+const ProductTableTest::Row ProductTableTest::kRows[] = {
+    {KAVORI_PRODUCT_ProductName, "ProductName", false, kNowhere, false, "Harbell Ledger", true},
+    {KAVORI_PRODUCT_ShortName, "ShortName", false, kProductSection, true, nullptr, true},
+    {KAVORI_PRODUCT_ProductID, "ProductID", true, kProductSection, true, "0", false},
+    {KAVORI_PRODUCT_DisplayName, "DisplayName", false, kProductSection, true, "Harbell Ledger", true},
+    {KAVORI_PRODUCT_TargetDirectory, "TargetDirectory", false, kProductSection, true, nullptr, true},
+    {KAVORI_PRODUCT_ProductRegKey, "ProductRegKey", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_ProductVersion, "ProductVersion", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_SupportedOS, "SupportedOS", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_CabinetFileNameForNT, "CabinetFileNameForNT", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_CabinetFileNameFor95, "CabinetFileNameFor95", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_CabinetFileNameFor98, "CabinetFileNameFor98", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_CabinetFileNameFor2K, "CabinetFileNameFor2K", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_PlugInDLL, "PlugInDLL", false, kProductSection, true, nullptr, true},
+    {KAVORI_PRODUCT_UnInstDLL, "UnInstDLL", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_UnInstRegKey, "UnInstRegKey", false, kProductSection, true, "Harbell Ledger", true},
+    {KAVORI_PRODUCT_UnInstDisplayName, "UnInstDisplayName", false, kProductSection, true, "Harbell Ledger", true},
+    {KAVORI_PRODUCT_RollbackFileName, "RollbackFileName", false, kProductSection, true, "tvuninst.log", true},
+    {KAVORI_PRODUCT_AlwaysCallPlugInDLL, "AlwaysCallPlugInDLL", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_MayBeDeselected, "MayBeDeselected", true, kProductSection, true, "1", true},
+    {KAVORI_PRODUCT_NotInstall, "NotInstall", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_UncheckedByDefault, "UncheckedByDefault", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_InstDependencies, "InstDependencies", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_UnInstDependencies, "UnInstDependencies", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_Visible, "Visible", true, kProductSection, true, "1", true},
+    {KAVORI_PRODUCT_Uninstallable, "Uninstallable", true, kProductSection, true, "1", true},
+    {KAVORI_PRODUCT_NonPackedDirectory, "NonPackedDirectory", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_InstallMode, "InstallMode", true, kPlugInSection, true, "0", true},
+    {KAVORI_PRODUCT_RequestInstallMode, "RequestInstallMode", true, kPlugInSection, true, "0", false},
+    {KAVORI_PRODUCT_InstallFailed, "InstallFailed", true, kPlugInSection, false, nullptr, false},
+    {KAVORI_PRODUCT_CriticalFiles, "CriticalFiles", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_RequiresQV, "RequiresQV", true, kProductSection, true, "1", true},
+    {KAVORI_PRODUCT_SupportsRollback, "SupportsRollback", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_ProtectionLevel, "ProtectionLevel", true, kProductSection, true, "1", false},
+    {KAVORI_PRODUCT_ProductSectionName, "ProductSectionName", false, kPlugInSection, false, nullptr, false},
+    {KAVORI_PRODUCT_CabinetFileNameForME, "CabinetFileNameForME", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_PreviousVersionRegistryKey, "PreviousVersionRegistryKey", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_FinishDialogActionName, "FinishDialogActionName", false, kPlugInSection, false, "", true},
+    {KAVORI_PRODUCT_FinishDialogActionCommand, "FinishDialogActionCommand", false, kPlugInSection, false, "", true},
+    {KAVORI_PRODUCT_FinishDialogActionFunction, "FinishDialogActionFunction", false, kPlugInSection, false, "", true},
+    {KAVORI_PRODUCT_FinishDialogActionSelected, "FinishDialogActionSelected", true, kPlugInSection, false, "0", true},
+    {KAVORI_PRODUCT_Cabless, "Cabless", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_PreviousVersionUninstallKey, "PreviousVersionUninstallKey", false, kProductSection, true, "", true},
+    {KAVORI_PRODUCT_InstallationDirectory, "InstallationDirectory", false, kPlugInSection, false, nullptr, true},
+    {KAVORI_PRODUCT_Hidden, "Hidden", true, kProductSection, true, "0", true},
+    {KAVORI_PRODUCT_SystemChanged, "SystemChanged", true, kPlugInSection, false, "1", true},
+    {KAVORI_PRODUCT_InitialSelected, "InitialSelected", true, kPlugInSection, true, "0", true},
+};
+
+TEST_F(ProductTableTest, EverySettingReadFromStoragesThatHoldNothing) {
+    AnswerEveryRead(kStatusStorageFailure, 0, nullptr);
+    ASSERT_TRUE(repository.SetString(KAVORI_PRODUCT_ProductName, "Harbell Ledger"));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.pchName);
+        ValueHolder* pHolder = repository.Find(row.dwId, kAnyKindMask);
+        ASSERT_NE(nullptr, pHolder);
+        EXPECT_EQ(row.bInteger ? kTypeInteger : kTypeString, pHolder->GetType());
+        const int nProductReads = productSection.nReads;
+        const int nPlugInReads = plugInSection.nReads;
+        // Only a setting kept nowhere keeps its value; only one with a default gets a value.
+        const Status nExpected = row.where == kNowhere || row.pchDefault == nullptr ? kStatusStorageFailure : kStatusOk;
+        EXPECT_EQ(nExpected, repository.Read(row.dwId));
+        EXPECT_EQ(row.pchDefault != nullptr ? row.pchDefault : "<none>", ValueOf(row.dwId));
+        EXPECT_EQ(nProductReads + (row.where == kProductSection ? 1 : 0), productSection.nReads);
+        EXPECT_EQ(nPlugInReads + (row.where == kPlugInSection ? 1 : 0), plugInSection.nReads);
+        if (row.where != kNowhere) {
+            StorageDouble& storage = row.where == kProductSection ? productSection : plugInSection;
+            EXPECT_EQ(row.pchName, storage.lastName);
+        }
+    }
+    // The index part names the row: 0x20218 is a gap between Visible and Uninstallable.
+    EXPECT_EQ(nullptr, repository.Find(0x20218, kAnyKindMask));
+    EXPECT_EQ(kStatusRefused, repository.Read(0x20218));
+}
+
+TEST_F(ProductTableTest, TheInitialReadTakesTheMarkedSettings) {
+    AnswerEveryRead(kStatusOk, 0, "stored");
+    const char* pchFailed = nullptr;
+    ASSERT_EQ(kStatusOk, repository.ReadInitialInfo(&pchFailed));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.pchName);
+        EXPECT_EQ(row.bInitialRead, ValueOf(row.dwId) != "<none>");
+    }
+}
+
+TEST_F(ProductTableTest, StoredValuesThatBreakTheRules) {
+    AnswerEveryRead(kStatusOk, 2, "");
+    ASSERT_TRUE(repository.SetString(KAVORI_PRODUCT_ProductName, "Harbell Ledger"));
+    for (const Row& row : kRows) {
+        if (row.where == kNowhere) {
+            continue;
+        }
+        SCOPED_TRACE(row.pchName);
+        const std::string stored = row.bInteger ? "2" : "";
+        // A refused value gives way to the default; without one it stays.
+        const bool bDefaulted = row.bStrictRule && row.pchDefault != nullptr;
+        EXPECT_EQ(row.bStrictRule && !bDefaulted ? kStatusInvalidValue : kStatusOk, repository.Read(row.dwId));
+        EXPECT_EQ(bDefaulted ? row.pchDefault : stored, ValueOf(row.dwId));
+    }
+}
+
+TEST_F(ProductTableTest, DefaultsTakenFromOtherSettings) {
+    AnswerEveryRead(kStatusStorageFailure, 0, nullptr);
+    ASSERT_TRUE(repository.SetString(KAVORI_PRODUCT_ProductName, "Harbell Ledger"));
+    ASSERT_TRUE(repository.SetString(KAVORI_PRODUCT_DisplayName, "Ledger Display"));
+    ASSERT_TRUE(repository.SetInteger(KAVORI_PRODUCT_InstallMode, 1));
+    struct Case {
+        DWORD dwId;
+        const char* pchExpected;
+    };
     const Case cases[] = {
-        {kGeneralSettingTable, 0x10200, "SuiteName", kTypeString, 4, 1, kNone, 0, "", 1, 1},
-        {kGeneralSettingTable, 0x10207, "DefaultSuiteDir", kTypeString, 4, 1, kNone, 0, "Harbell", 1, 1},
-        {kGeneralSettingTable, 0x1020A, "ProductInformationIni", kTypeString, 4, 0, kNone, 0, nullptr, 2, 0},
-        {kGeneralSettingTable, 0x1040E, "REBOOT_NEEDED", kTypeInteger, 1, 0, kNone, 0, nullptr, 5, 0},
-        {kGeneralSettingTable, 0x10213, "Reboot", kTypeInteger, 3, 1, kNone, 2, nullptr, 4, 1},
-        {kGeneralSettingTable, 0x10214, "SetupMode", kTypeInteger, 2, 1, kNone, 1, nullptr, 1, 1},
-        {kGeneralSettingTable, 0x10417, "InstallationRootDirectory", kTypeString, 4, 1, kNone, 0, "", 6, 0},
-        {kGeneralSettingTable, 0x1041E, "RESULT_SETUP", kTypeInteger, 0, 0, kNone, 0, nullptr, 7, 0},
-        {kGeneralSettingTable, 0x10221, "UninstallPassword", kTypeString, 4, 1, kNone, 0, "", 4, 1},
-        {kGeneralSettingTable, 0x10225, "HbUninstFileName", kTypeString, 4, 1, kNone, 0, "hbuninst.exe", 1, 1},
-        {kProductSettingTable, 0x20200, "ProductName", kTypeString, 4, 0, kNone, 0, nullptr, 0, 0},
-        {kProductSettingTable, 0x20203, "DisplayName", kTypeString, 4, 1, 0x20200, 0, nullptr, 1, 1},
-        {kProductSettingTable, 0x20207, "SupportedOS", kTypeString, 4, 1, kNone, 0, "", 1, 1},
-        {kProductSettingTable, 0x20210, "RollbackFileName", kTypeString, 4, 1, kNone, 0, "tvuninst.log", 1, 1},
-        {kProductSettingTable, 0x20219, "Uninstallable", kTypeInteger, 1, 1, kNone, 1, nullptr, 1, 1},
-        {kProductSettingTable, 0x2021B, "InstallMode", kTypeInteger, 1, 1, kNone, 0, nullptr, 2, 1},
-        {kProductSettingTable, 0x2021C, "RequestInstallMode", kTypeInteger, 2, 1, kNone, 0, nullptr, 2, 1},
-        {kProductSettingTable, 0x2022C, "Hidden", kTypeInteger, 1, 1, kNone, 0, nullptr, 1, 1},
-        {kProductSettingTable, 0x2022E, "InitialSelected", kTypeInteger, 1, 1, 0x2021B, 0, nullptr, 2, 1},
+        {KAVORI_PRODUCT_UnInstRegKey, "Harbell Ledger"},
+        {KAVORI_PRODUCT_UnInstDisplayName, "Ledger Display"},
+        {KAVORI_PRODUCT_InitialSelected, "1"},
+        {KAVORI_PRODUCT_DisplayName, "Harbell Ledger"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pchName);
-        const SettingDefinition* pRow = FindRow(c.pTable, c.dwId);
-        ASSERT_NE(nullptr, pRow);
-        EXPECT_STREQ(c.pchName, pRow->pchName);
-        EXPECT_EQ(c.nType, pRow->nType);
-        EXPECT_EQ(c.dwValidatorKind, pRow->dwValidatorKind);
-        EXPECT_EQ(c.bHasDefault, pRow->bHasDefault);
-        EXPECT_EQ(c.dwDefaultSource, pRow->dwDefaultSource);
-        EXPECT_EQ(c.nIntegerDefault, pRow->nIntegerDefault);
-        if (c.pchStringDefault == nullptr) {
-            EXPECT_EQ(nullptr, pRow->pchStringDefault);
-        } else {
-            ASSERT_NE(nullptr, pRow->pchStringDefault);
-            EXPECT_STREQ(c.pchStringDefault, pRow->pchStringDefault);
-        }
-        EXPECT_EQ(c.dwStorageIndex, pRow->dwStorageIndex);
-        EXPECT_EQ(c.bInitialRead, pRow->bInitialRead);
+        SCOPED_TRACE(c.pchExpected);
+        EXPECT_EQ(kStatusOk, repository.Read(c.dwId));
+        EXPECT_EQ(c.pchExpected, ValueOf(c.dwId));
     }
-    // Unused indexes are gaps, not rows.
-    EXPECT_EQ(nullptr, FindRow(kGeneralSettingTable, 0x10209));
-    EXPECT_EQ(nullptr, FindRow(kGeneralSettingTable, 0x10223));
-    EXPECT_EQ(nullptr, FindRow(kProductSettingTable, 0x20218));
-    // The attributes the library itself uses.
-    const std::vector<const AttributeDefinition*> productAttributes = RowsOf(kProductAttributeTable);
-    ASSERT_GT(productAttributes.size(), 0x1Au);
-    EXPECT_EQ(0x20100u, productAttributes[0]->dwId);
-    EXPECT_EQ(kTypeInteger, productAttributes[0]->nType);
-    EXPECT_EQ(1u, productAttributes[0]->dwValidatorKind);
-    EXPECT_EQ(0x20108u, productAttributes[8]->dwId);
-    EXPECT_EQ(0u, productAttributes[8]->dwValidatorKind);
-    EXPECT_EQ(kTypeString, productAttributes[0x0E]->nType);
-    EXPECT_EQ(4u, productAttributes[0x0E]->dwValidatorKind);
-    EXPECT_EQ(0x2011Du, productAttributes.back()->dwId);
-    EXPECT_EQ(kTypeString, productAttributes.back()->nType);
-    EXPECT_EQ(0u, productAttributes.back()->dwValidatorKind);
+}
+
+// Attributes live in memory only; their type shows in what they take.
+TEST_F(ProductTableTest, AttributeTypes) {
+    const std::set<DWORD> texts = {KAVORI_PRODUCT_ATTR_20106, KAVORI_PRODUCT_ATTR_20107, KAVORI_PRODUCT_ATTR_20109,
+                                   KAVORI_PRODUCT_ATTR_2010E, KAVORI_PRODUCT_ATTR_2011B, KAVORI_PRODUCT_ATTR_2011D};
+    for (const NamedId& id : kProductAttributeIds) {
+        SCOPED_TRACE(id.pchName);
+        const bool bText = texts.count(id.dwId) != 0;
+        EXPECT_EQ(!bText, repository.SetInteger(id.dwId, 1) != FALSE);
+        EXPECT_EQ(bText, repository.SetString(id.dwId, "text") != FALSE);
+        EXPECT_EQ(kStatusRefused, repository.Read(id.dwId));
+    }
 }
 
 TEST(SettingsTables, SettingIdTakenApart) {

@@ -1,10 +1,12 @@
 // Shared pieces of the settings unit tests: a storage double, the allocation
-// failure switch as a scope, and the trace as lines.
+// failure switch and a fake double-byte code page as scopes, and the trace as
+// lines.
 #pragma once
 
 #include "debug_output.h"
 #include "settings/setting_storage.h"
 #include "settings/settings_memory.h"
+#include "settings/settings_repository.h"
 #include "settings/value.h"
 #include "trace/trace_log.h"
 
@@ -19,6 +21,20 @@ public:
     ~AllocationFailure() { SettingsMemory::Restore(); }
     AllocationFailure(const AllocationFailure&) = delete;
     AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
+
+// A double-byte code page in place of the system's while the object lives:
+// every byte from 0x81 up starts a two-byte character, whose second byte may be
+// any byte.
+class FakeDoubleByteCodePage {
+public:
+    FakeDoubleByteCodePage() { SettingsCodePage::SetLeadByteTest(&IsLeadByte); }
+    ~FakeDoubleByteCodePage() { SettingsCodePage::SetLeadByteTest(nullptr); }
+    FakeDoubleByteCodePage(const FakeDoubleByteCodePage&) = delete;
+    FakeDoubleByteCodePage& operator=(const FakeDoubleByteCodePage&) = delete;
+
+private:
+    static BOOL WINAPI IsLeadByte(BYTE chByte) { return chByte >= 0x81 ? TRUE : FALSE; }
 };
 
 // A storage that answers as told and records what it was asked.

@@ -80,12 +80,30 @@ TEST(SettingsValues, CloneKeepsTheStringState) {
     }
 }
 
-TEST(SettingsValues, DestroyingThroughTheBaseReleasesTheText) {
-    // The sanitizer build reports a leak if the text stayed behind.
-    std::unique_ptr<Value> pValue(new StringValue("released with its value"));
-    EXPECT_EQ(kTypeString, pValue->GetType());
+// Counts its destructions, so that a value owned through the base shows whether
+// it is destroyed as what it is.
+class CountedValue final : public Value {
+public:
+    explicit CountedValue(int* pnDestroyedIn) : pnDestroyed(pnDestroyedIn) {}
+    ~CountedValue() override { ++*pnDestroyed; }
+
+    LONG GetType() const override { return kTypeInteger; }
+    BOOL Clone(std::unique_ptr<Value>& pOut) const override {
+        pOut.reset();
+        return FALSE;
+    }
+
+private:
+    int* pnDestroyed;
+};
+
+TEST(SettingsValues, DestroyingThroughTheBaseRunsTheDerivedDestructor) {
+    // Holders and settings own every value through the base: a string value's
+    // text goes only when its own destructor runs.
+    int nDestroyed = 0;
+    std::unique_ptr<Value> pValue = std::make_unique<CountedValue>(&nDestroyed);
     pValue.reset();
-    EXPECT_EQ(nullptr, pValue);
+    EXPECT_EQ(1, nDestroyed);
 }
 
 TEST(SettingsValues, MemoryExhaustion) {

@@ -5,6 +5,7 @@
 #include "trace/trace_log.h"
 #include "debug_output.h"
 #include "interface/process_objects.h"
+#include "kavori_version.h"
 #include "test_files.h"
 #include "trace/trace_scope.h"
 #include "trace_test_support.h"
@@ -210,7 +211,8 @@ TEST_F(TraceLogTest, ConfigurationKeys) {
         };
         std::string expected = c.pchOptions;
         if (c.nPrinted & kBanner) {
-            expected += line("1\t", false, "\n") + kStars + "\n" + line("1\t", false, "KAVORI.DLL version 5.1.20\n");
+            expected += line("1\t", false, "\n") + kStars + "\n" +
+                        line("1\t", false, "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n");
         }
         if (c.nPrinted & kScope) {
             expected += line("1\t", false, "{ Unit::Run()\n");
@@ -242,12 +244,13 @@ TEST_F(TraceLogTest, BareOutputFileNameIsBesideTheProgramAndEmptied) {
     StartWithConfig(std::string("tf=") + kOut + "\n");
     TraceLog::Print(kPrintInfo, 0, "after\n");
     EXPECT_TRUE(TraceMatches(
-        InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version 5.1.20\n1\tafter\n"), Out()));
+        InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\tafter\n"),
+        Out()));
 }
 
 TEST_F(TraceLogTest, OutputFileModes) {
     const std::string old = "old\n";
-    const std::string body = std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version 5.1.20\n";
+    const std::string body = std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n";
     struct Case {
         std::string line;
         bool bAppended;
@@ -287,9 +290,9 @@ TEST_F(TraceLogTest, OutputFileWithFullPathAndAppendMode) {
     }
     WriteFileBytes(path, "kept\n");
     StartWithConfig("tf=" + path + ",a\n");
-    EXPECT_TRUE(
-        TraceMatches("kept\n" + InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version 5.1.20\n"),
-                     ReadFileBytes(path)));
+    EXPECT_TRUE(TraceMatches(
+        "kept\n" + InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n"),
+        ReadFileBytes(path)));
 }
 
 TEST_F(TraceLogTest, OutputFileLinesThatOpenNothing) {
@@ -319,7 +322,7 @@ TEST_F(TraceLogTest, OutputFileLinesThatOpenNothing) {
             EXPECT_FALSE(FileExists(BesideProgram(c.unexpectedFile)));
         }
         EXPECT_TRUE(TraceMatches("1\t" + c.column + "\n" + kStars + "\n1\t" + c.column +
-                                     "KAVORI.DLL version 5.1.20\n1\t" + c.column + "where\n",
+                                     "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\t" + c.column + "where\n",
                                  capture.Text()));
     }
 }
@@ -327,8 +330,8 @@ TEST_F(TraceLogTest, OutputFileLinesThatOpenNothing) {
 TEST_F(TraceLogTest, LaterOutputFileLineWins) {
     StartWithConfig(std::string("tf=") + kOther + "\ntf=" + kOut + "\n");
     EXPECT_EQ("", ReadFileBytes(BesideProgram(kOther)));
-    EXPECT_TRUE(
-        TraceMatches(InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version 5.1.20\n"), Out()));
+    EXPECT_TRUE(TraceMatches(
+        InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n"), Out()));
 }
 
 TEST_F(TraceLogTest, RereadKeepsTheOpenFileAndSwitchesToANewOne) {
@@ -342,8 +345,8 @@ TEST_F(TraceLogTest, RereadKeepsTheOpenFileAndSwitchesToANewOne) {
     WriteConfig(kRefreshed);
     TraceLog::Print(kPrintInfo, 0, "three\n");
     const std::string first =
-        InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version 5.1.20\n1\tone\n1\t" + ThreadColumn() +
-                   "two\n1\tthree\n");
+        InTextFile(std::string("ts \n1\t\n") + kStars + "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\tone\n1\t" +
+                   ThreadColumn() + "two\n1\tthree\n");
     EXPECT_TRUE(TraceMatches(first, Out()));
 
     // Another name closes the file and opens the new one, which gets the options line.
@@ -427,7 +430,7 @@ TEST_F(TraceLogTest, WithoutConfigurationTheLogIsInTheWindowsDirectory) {
         TraceLog::Print(kPrintWarning, 11, "level 11\n");
         TraceLog::ResetForTesting();
         EXPECT_TRUE(TraceMatches(InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate +
-                                            "KAVORI.DLL version 5.1.20\n2\t" + kDate + "level 10\n"),
+                                            "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n2\t" + kDate + "level 10\n"),
                                  ReadFileBytes(log)));
         RemoveFile(log);
     }
@@ -438,7 +441,7 @@ TEST_F(TraceLogTest, LogIsAppendedTo) {
     TraceLog::Start(kModule);
     TraceLog::ResetForTesting();
     EXPECT_TRUE(TraceMatches("earlier run\n" + InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate +
-                                                          "KAVORI.DLL version 5.1.20\n"),
+                                                          "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n"),
                              ReadFileBytes(LogPath())));
 }
 
@@ -452,9 +455,9 @@ TEST_F(TraceLogTest, ConfigurationInTheCurrentDirectoryIsNotUsed) {
     TraceLog::ResetForTesting();
     EXPECT_FALSE(FileExists(dir.File(kOut)));
     EXPECT_FALSE(FileExists(BesideProgram(kOut)));
-    EXPECT_TRUE(TraceMatches(
-        InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate + "KAVORI.DLL version 5.1.20\n"),
-        ReadFileBytes(LogPath())));
+    EXPECT_TRUE(TraceMatches(InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate +
+                                        "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n"),
+                             ReadFileBytes(LogPath())));
 }
 
 TEST_F(TraceLogTest, OpenFileResolvesBareNamesBesideTheExecutable) {

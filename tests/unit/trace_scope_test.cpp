@@ -2,6 +2,7 @@
 // cut scope texts, and the three answers of the assertion box.
 #include "trace/trace_scope.h"
 #include "interface/process_objects.h"
+#include "kavori_version.h"
 #include "platform/platform.h"
 #include "test_files.h"
 #include "trace/trace_log.h"
@@ -262,9 +263,11 @@ TEST_F(TraceScopeTest, NidKeepsScopeLinesWithoutIndentation) {
         TraceScope inner("Inner::Run()\n");
         TraceLog::Print(kPrintInfo, 0, "inside\n");
     }
-    EXPECT_EQ(InTextFile(std::string("ts \n1\t\n*******************************\n1\tKAVORI.DLL version 5.1.20\n") +
-                         "1\t{ Outer::Run()\n1\t{ Inner::Run()\n1\tinside\n1\t} Inner::Run()\n1\t} Outer::Run()\n"),
-              Out());
+    EXPECT_EQ(
+        InTextFile(
+            std::string("ts \n1\t\n*******************************\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n") +
+            "1\t{ Outer::Run()\n1\t{ Inner::Run()\n1\tinside\n1\t} Inner::Run()\n1\t} Outer::Run()\n"),
+        Out());
 }
 
 TEST_F(TraceScopeTest, ScopeTextCutAt255CharactersLosesItsLineEnd) {
