@@ -1,8 +1,8 @@
 // The product exports seen from an installer: initialisation with its results
 // and messages, the phases, the product setting functions and DestroyInfo.
 #include "kavori_library.h"
+#include "products_test_support.h"
 #include "test_files.h"
-#include "unit/products_test_support.h"
 
 #include <gtest/gtest.h>
 

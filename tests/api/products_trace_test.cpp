@@ -4,8 +4,8 @@
 // is open.
 #include "debug_output.h"
 #include "kavori_library.h"
+#include "products_test_support.h"
 #include "test_files.h"
-#include "unit/products_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "kavori_library.h"
 #include "platform/platform.h"
 #include "test_files.h"
-#include "unit/trace_test_support.h"
+#include "trace_test_support.h"
 
 #include <gtest/gtest.h>
 
