@@ -19,11 +19,11 @@ const uint32_t kCommonComponentsSize = 0x10100;
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
     }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     KavoriLibrary kavori;
 };
 

@@ -31,10 +31,7 @@ constexpr uint32_t kUntouched = 0xCCCCCCCCu;
 
 class ProductExportsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
-        ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
-    }
+    void SetUp() override { ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path(); }
 
     void WriteSuite(const std::string& products, const std::string& plugins = "") {
         WriteFileBytes(path1, products);
@@ -78,6 +75,7 @@ protected:
     }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string path1 = Suite::ProductsPath(dir);
     std::string path2 = Suite::PlugInsPath(dir);
     KavoriLibrary kavori;
