@@ -41,7 +41,9 @@ TEST_F(FrameTest, AllExportsAreThere) {
 }
 
 TEST_F(FrameTest, ModuleHandleIsRecordedAtAttach) {
-    EXPECT_NE(nullptr, kavori.GetKavoriDllInstance());
+    void* pLoaded = kavori.ModuleHandle();
+    ASSERT_NE(nullptr, pLoaded);
+    EXPECT_EQ(pLoaded, reinterpret_cast<void*>(kavori.GetKavoriDllInstance()));
 }
 
 TEST_F(FrameTest, PhaseZeroRightAfterLoad) {
