@@ -4,6 +4,7 @@
 #include "trace/trace_log.h"
 
 #include "platform/bounded_copy.h"
+#include "platform/unique_handle.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -45,6 +46,10 @@ struct TraceOptions {
 // The values at load, which are also where every configuration reading starts.
 constexpr TraceOptions kLoadOptions = {true, 0xFFFFFFFFu, 255, false, false, false, true, 0};
 
+// The streams are plain pointers that Close shuts when the root scope closes.
+// An owner would give the state a destructor, registered when this file is
+// initialised, in an order that the other files' objects do not share: at
+// unload it could close the files before the detach line is printed.
 struct TraceState {
     TraceOptions options;
     bool bOutputOn;
@@ -146,12 +151,16 @@ HANDLE OpenForReading(const char* pchPath) {
 }
 
 bool CanBeOpenedForReading(const char* pchPath) {
-    HANDLE hFile = OpenForReading(pchPath);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        return false;
+    UniqueFileHandle hFile(OpenForReading(pchPath));
+    return static_cast<bool>(hFile);
+}
+
+// Closes one of the state's streams, if open.
+void CloseStream(FILE*& pFile) {
+    if (pFile != nullptr) {
+        std::fclose(pFile);
+        pFile = nullptr;
     }
-    CloseHandle(hFile);
-    return true;
 }
 
 // An optional sign and decimal digits up to the first non-digit; no digits
@@ -329,10 +338,7 @@ void TraceLog::Start(const char* pchModuleName) {
         // The presence test looks where the open will look: beside the executable.
         char szConfigPath[kPathSize];
         if (ResolvePath(szConfigName, szConfigPath) && CanBeOpenedForReading(szConfigPath)) {
-            if (g_state.pConfigFile != nullptr) {
-                std::fclose(g_state.pConfigFile);
-                g_state.pConfigFile = nullptr;
-            }
+            CloseStream(g_state.pConfigFile);
             FILE* pConfigFile = OpenFile(szConfigName, "r");
             if (pConfigFile != nullptr) {
                 g_state.pConfigFile = pConfigFile;
@@ -340,11 +346,12 @@ void TraceLog::Start(const char* pchModuleName) {
             }
         } else {
             if (bLogPath) {
-                HANDLE hLog = OpenForReading(szLogPath);
-                if (hLog != INVALID_HANDLE_VALUE) {
+                UniqueFileHandle hLog(OpenForReading(szLogPath));
+                if (hLog) {
                     DWORD dwSizeHigh = 0;
-                    DWORD dwSize = GetFileSize(hLog, &dwSizeHigh);
-                    CloseHandle(hLog);
+                    DWORD dwSize = GetFileSize(hLog.get(), &dwSizeHigh);
+                    // Closed first: a file open here could not be deleted on Windows.
+                    hLog.reset();
                     if (dwSize != INVALID_FILE_SIZE && (dwSizeHigh != 0 || dwSize > kMaxLogSize)) {
                         DeleteFileA(szLogPath);
                     }
@@ -422,15 +429,9 @@ void TraceLog::AddIndent(int nSpaces) {
 }
 
 void TraceLog::Close() {
-    if (g_state.pOutputFile != nullptr) {
-        std::fflush(g_state.pOutputFile);
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
-    if (g_state.pConfigFile != nullptr) {
-        std::fclose(g_state.pConfigFile);
-        g_state.pConfigFile = nullptr;
-    }
+    Flush();
+    CloseStream(g_state.pOutputFile);
+    CloseStream(g_state.pConfigFile);
     if (g_state.bLockCreated) {
         DeleteCriticalSection(&g_state.lock);
         g_state.bLockCreated = false;
@@ -483,10 +484,7 @@ void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
     if (g_state.pOutputFile != nullptr && std::strcmp(pchName, g_state.szOutputFileName) == 0) {
         return;
     }
-    if (g_state.pOutputFile != nullptr) {
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
+    CloseStream(g_state.pOutputFile);
     g_state.szOutputFileName[0] = '\0';
     if (std::strlen(pchName) >= kPathSize) {
         return;
@@ -525,14 +523,8 @@ void TraceLog::FormatDateColumn(const std::tm& tmLocal, char* pchBuffer, size_t 
 
 void TraceLog::ResetForTesting() {
     TraceLock lock;
-    if (g_state.pOutputFile != nullptr) {
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
-    if (g_state.pConfigFile != nullptr) {
-        std::fclose(g_state.pConfigFile);
-        g_state.pConfigFile = nullptr;
-    }
+    CloseStream(g_state.pOutputFile);
+    CloseStream(g_state.pConfigFile);
     g_state.options = kLoadOptions;
     g_state.tLastConfigRead = 0;
     g_state.nIndent = 0;
