@@ -5,6 +5,7 @@
 
 #include "platform/bounded_copy.h"
 #include "platform/unique_handle.h"
+#include "trace/trace_config.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -29,22 +30,6 @@ constexpr DWORD kMaxLogSize = 0x100000;
 constexpr int kVersionMajor = 5;
 constexpr int kVersionMinor = 1;
 constexpr int kVersionBuild = 20;
-// Characters of an open mode that every C runtime understands.
-constexpr char kModeCharacters[] = "rwab+t";
-
-struct TraceOptions {
-    bool bTraceOn;
-    DWORD dwLevelMask;
-    LONG nMaxTraceLevel;
-    bool bShowThreadId;
-    bool bShowDateTime;
-    bool bShowTickCount;
-    bool bIndent;
-    LONG nRefreshSeconds;
-};
-
-// The values at load, which are also where every configuration reading starts.
-constexpr TraceOptions kLoadOptions = {true, 0xFFFFFFFFu, 255, false, false, false, true, 0};
 
 // The streams are plain pointers that Close shuts when the root scope closes.
 // An owner would give the state a destructor, registered when this file is
@@ -160,129 +145,6 @@ void CloseStream(FILE*& pFile) {
     if (pFile != nullptr) {
         std::fclose(pFile);
         pFile = nullptr;
-    }
-}
-
-// An optional sign and decimal digits up to the first non-digit; no digits
-// give 0, and values beyond 32 bits stop at the nearest limit.
-LONG ParseSigned(const char* pchValue) {
-    bool bNegative = false;
-    if (*pchValue == '+' || *pchValue == '-') {
-        bNegative = *pchValue == '-';
-        ++pchValue;
-    }
-    const long long llLimit = bNegative ? 2147483648LL : 2147483647LL;
-    long long llValue = 0;
-    for (; *pchValue >= '0' && *pchValue <= '9'; ++pchValue) {
-        llValue = llValue * 10 + (*pchValue - '0');
-        if (llValue > llLimit) {
-            llValue = llLimit;
-        }
-    }
-    return static_cast<LONG>(bNegative ? -llValue : llValue);
-}
-
-// Keeps the mode characters that a C runtime accepts, at most four; the line
-// end and anything else the reader leaves in would make the open fail.
-void FilterMode(const char* pchSource, char* pchMode) {
-    size_t cchMode = 0;
-    for (; *pchSource != '\0' && cchMode < TraceLog::kModeSize - 1; ++pchSource) {
-        if (std::strchr(kModeCharacters, *pchSource) != nullptr) {
-            pchMode[cchMode++] = *pchSource;
-        }
-    }
-    if (cchMode > 0) {
-        pchMode[cchMode] = '\0';
-    }
-}
-
-// "tf" = name[, mode]
-void ApplyOutputFileLine(const char* pchValue) {
-    char szMode[TraceLog::kModeSize] = "w";
-    size_t cchName = std::strcspn(pchValue, ",\n");
-    if (cchName >= TraceLog::kPathSize) {
-        return;
-    }
-    char szName[TraceLog::kPathSize];
-    std::memcpy(szName, pchValue, cchName);
-    szName[cchName] = '\0';
-    if (pchValue[cchName] == ',') {
-        const char* pchMode = pchValue + cchName + 1;
-        while (*pchMode == ' ') {
-            ++pchMode;
-        }
-        FilterMode(pchMode, szMode);
-    }
-    TraceLog::SetOutputFile(szName, szMode);
-}
-
-enum ConfigKey {
-    kKeyNoTrace,
-    kKeyThreadId,
-    kKeyTickCount,
-    kKeyDateTime,
-    kKeyNoIndent,
-    kKeyTraceLevel,
-    kKeyLevelMask,
-    kKeyRefresh,
-    kKeyOutputFile,
-    kKeyCount
-};
-
-// Looked for in this order; the first one found in a line decides what it does.
-constexpr const char* kKeys[kKeyCount] = {"notrace", "tid", "tc", "dt", "nid", "tl", "ts", "tfr", "tf"};
-
-void ApplyConfigLine(const char* pchLine) {
-    int nKey = 0;
-    while (nKey < kKeyCount && std::strstr(pchLine, kKeys[nKey]) == nullptr) {
-        ++nKey;
-    }
-    TraceOptions& options = g_state.options;
-    switch (nKey) {
-        case kKeyNoTrace:
-            options.bTraceOn = false;
-            return;
-        case kKeyThreadId:
-            options.bShowThreadId = true;
-            return;
-        case kKeyTickCount:
-            options.bShowTickCount = true;
-            return;
-        case kKeyDateTime:
-            options.bShowDateTime = true;
-            return;
-        case kKeyNoIndent:
-            options.bIndent = false;
-            return;
-        case kKeyCount:
-            return;
-        default:
-            break;
-    }
-    const char* pchValue = std::strchr(pchLine, '=');
-    if (pchValue == nullptr) {
-        return;
-    }
-    ++pchValue;
-    while (*pchValue == ' ') {
-        ++pchValue;
-    }
-    if (*pchValue == '\0' || *pchValue == '\n') {
-        return;
-    }
-    switch (nKey) {
-        case kKeyTraceLevel:
-            options.nMaxTraceLevel = ParseSigned(pchValue);
-            break;
-        case kKeyLevelMask:
-            options.dwLevelMask = static_cast<DWORD>(ParseSigned(pchValue));
-            break;
-        case kKeyRefresh:
-            options.nRefreshSeconds = ParseSigned(pchValue);
-            break;
-        default:
-            ApplyOutputFileLine(pchValue);
-            break;
     }
 }
 
@@ -453,22 +315,7 @@ void TraceLog::ReadConfig() {
     if (g_state.pConfigFile == nullptr) {
         return;
     }
-    g_state.options = kLoadOptions;
-    char* pchLine = g_state.szLine;
-    while (std::fgets(pchLine, static_cast<int>(kLineSize), g_state.pConfigFile) != nullptr) {
-#ifndef _WIN32
-        // As a stream opened in text mode on Windows reads it: CR LF is a line end.
-        size_t cchLine = std::strlen(pchLine);
-        if (cchLine >= 2 && pchLine[cchLine - 2] == '\r' && pchLine[cchLine - 1] == '\n') {
-            pchLine[cchLine - 2] = '\n';
-            pchLine[cchLine - 1] = '\0';
-        }
-#endif
-        if (pchLine[0] == '#') {
-            continue;
-        }
-        ApplyConfigLine(pchLine);
-    }
+    ReadTraceConfig(g_state.pConfigFile, g_state.szLine, kLineSize, g_state.options);
     if (!g_state.bOptionsEchoed && g_state.pOutputFile != nullptr) {
         WriteOptionsLine();
         g_state.bOptionsEchoed = true;
