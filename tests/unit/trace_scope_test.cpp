@@ -4,6 +4,7 @@
 #include "interface/process_objects.h"
 #include "platform/platform.h"
 #include "test_files.h"
+#include "trace/trace_assert.h"
 #include "trace/trace_log.h"
 #include "trace/trace_text.h"
 #include "trace_test_support.h"
