@@ -18,9 +18,7 @@ const uint32_t kCommonComponentsSize = 0x10100;
 
 class FrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
-    }
+    void SetUp() override { ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path(); }
 
     TempDir dir;
     ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
