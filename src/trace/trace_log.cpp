@@ -5,6 +5,8 @@
 
 #include "kavori_version.h"
 #include "platform/bounded_copy.h"
+#include "platform/unique_handle.h"
+#include "trace/trace_config.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -29,23 +31,11 @@ constexpr DWORD kMaxLogSize = 0x100000;
 constexpr int kVersionMajor = KAVORI_VERSION_MAJOR;
 constexpr int kVersionMinor = KAVORI_VERSION_MINOR;
 constexpr int kVersionBuild = KAVORI_VERSION_BUILD;
-// Characters of an open mode that every C runtime understands.
-constexpr char kModeCharacters[] = "rwab+t";
 
-struct TraceOptions {
-    bool bTraceOn;
-    DWORD dwLevelMask;
-    LONG nMaxTraceLevel;
-    bool bShowThreadId;
-    bool bShowDateTime;
-    bool bShowTickCount;
-    bool bIndent;
-    LONG nRefreshSeconds;
-};
-
-// The values at load, which are also where every configuration reading starts.
-constexpr TraceOptions kLoadOptions = {true, 0xFFFFFFFFu, 255, false, false, false, true, 0};
-
+// The streams are plain pointers that Close shuts when the root scope closes.
+// An owner would give the state a destructor, registered when this file is
+// initialised, in an order that the other files' objects do not share: at
+// unload it could close the files before the detach line is printed.
 struct TraceState {
     TraceOptions options;
     bool bOutputOn;
@@ -147,134 +137,15 @@ HANDLE OpenForReading(const char* pchPath) {
 }
 
 bool CanBeOpenedForReading(const char* pchPath) {
-    HANDLE hFile = OpenForReading(pchPath);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    CloseHandle(hFile);
-    return true;
+    UniqueFileHandle hFile(OpenForReading(pchPath));
+    return static_cast<bool>(hFile);
 }
 
-// An optional sign and decimal digits up to the first non-digit; no digits
-// give 0, and values beyond 32 bits stop at the nearest limit.
-LONG ParseSigned(const char* pchValue) {
-    bool bNegative = false;
-    if (*pchValue == '+' || *pchValue == '-') {
-        bNegative = *pchValue == '-';
-        ++pchValue;
-    }
-    const long long llLimit = bNegative ? 2147483648LL : 2147483647LL;
-    long long llValue = 0;
-    for (; *pchValue >= '0' && *pchValue <= '9'; ++pchValue) {
-        llValue = llValue * 10 + (*pchValue - '0');
-        if (llValue > llLimit) {
-            llValue = llLimit;
-        }
-    }
-    return static_cast<LONG>(bNegative ? -llValue : llValue);
-}
-
-// Keeps the mode characters that a C runtime accepts, at most four; the line
-// end and anything else the reader leaves in would make the open fail.
-void FilterMode(const char* pchSource, char* pchMode) {
-    size_t cchMode = 0;
-    for (; *pchSource != '\0' && cchMode < TraceLog::kModeSize - 1; ++pchSource) {
-        if (std::strchr(kModeCharacters, *pchSource) != nullptr) {
-            pchMode[cchMode++] = *pchSource;
-        }
-    }
-    if (cchMode > 0) {
-        pchMode[cchMode] = '\0';
-    }
-}
-
-// "tf" = name[, mode]
-void ApplyOutputFileLine(const char* pchValue) {
-    char szMode[TraceLog::kModeSize] = "w";
-    size_t cchName = std::strcspn(pchValue, ",\n");
-    if (cchName >= TraceLog::kPathSize) {
-        return;
-    }
-    char szName[TraceLog::kPathSize];
-    std::memcpy(szName, pchValue, cchName);
-    szName[cchName] = '\0';
-    if (pchValue[cchName] == ',') {
-        const char* pchMode = pchValue + cchName + 1;
-        while (*pchMode == ' ') {
-            ++pchMode;
-        }
-        FilterMode(pchMode, szMode);
-    }
-    TraceLog::SetOutputFile(szName, szMode);
-}
-
-enum ConfigKey {
-    kKeyNoTrace,
-    kKeyThreadId,
-    kKeyTickCount,
-    kKeyDateTime,
-    kKeyNoIndent,
-    kKeyTraceLevel,
-    kKeyLevelMask,
-    kKeyRefresh,
-    kKeyOutputFile,
-    kKeyCount
-};
-
-// Looked for in this order; the first one found in a line decides what it does.
-constexpr const char* kKeys[kKeyCount] = {"notrace", "tid", "tc", "dt", "nid", "tl", "ts", "tfr", "tf"};
-
-void ApplyConfigLine(const char* pchLine) {
-    int nKey = 0;
-    while (nKey < kKeyCount && std::strstr(pchLine, kKeys[nKey]) == nullptr) {
-        ++nKey;
-    }
-    TraceOptions& options = g_state.options;
-    switch (nKey) {
-        case kKeyNoTrace:
-            options.bTraceOn = false;
-            return;
-        case kKeyThreadId:
-            options.bShowThreadId = true;
-            return;
-        case kKeyTickCount:
-            options.bShowTickCount = true;
-            return;
-        case kKeyDateTime:
-            options.bShowDateTime = true;
-            return;
-        case kKeyNoIndent:
-            options.bIndent = false;
-            return;
-        case kKeyCount:
-            return;
-        default:
-            break;
-    }
-    const char* pchValue = std::strchr(pchLine, '=');
-    if (pchValue == nullptr) {
-        return;
-    }
-    ++pchValue;
-    while (*pchValue == ' ') {
-        ++pchValue;
-    }
-    if (*pchValue == '\0' || *pchValue == '\n') {
-        return;
-    }
-    switch (nKey) {
-        case kKeyTraceLevel:
-            options.nMaxTraceLevel = ParseSigned(pchValue);
-            break;
-        case kKeyLevelMask:
-            options.dwLevelMask = static_cast<DWORD>(ParseSigned(pchValue));
-            break;
-        case kKeyRefresh:
-            options.nRefreshSeconds = ParseSigned(pchValue);
-            break;
-        default:
-            ApplyOutputFileLine(pchValue);
-            break;
+// Closes one of the state's streams, if open.
+void CloseStream(FILE*& pFile) {
+    if (pFile != nullptr) {
+        std::fclose(pFile);
+        pFile = nullptr;
     }
 }
 
@@ -330,10 +201,7 @@ void TraceLog::Start(const char* pchModuleName) {
         // The presence test looks where the open will look: beside the executable.
         char szConfigPath[kPathSize];
         if (ResolvePath(szConfigName, szConfigPath) && CanBeOpenedForReading(szConfigPath)) {
-            if (g_state.pConfigFile != nullptr) {
-                std::fclose(g_state.pConfigFile);
-                g_state.pConfigFile = nullptr;
-            }
+            CloseStream(g_state.pConfigFile);
             FILE* pConfigFile = OpenFile(szConfigName, "r");
             if (pConfigFile != nullptr) {
                 g_state.pConfigFile = pConfigFile;
@@ -341,11 +209,12 @@ void TraceLog::Start(const char* pchModuleName) {
             }
         } else {
             if (bLogPath) {
-                HANDLE hLog = OpenForReading(szLogPath);
-                if (hLog != INVALID_HANDLE_VALUE) {
+                UniqueFileHandle hLog(OpenForReading(szLogPath));
+                if (hLog) {
                     DWORD dwSizeHigh = 0;
-                    DWORD dwSize = GetFileSize(hLog, &dwSizeHigh);
-                    CloseHandle(hLog);
+                    DWORD dwSize = GetFileSize(hLog.get(), &dwSizeHigh);
+                    // Closed first: a file open here could not be deleted on Windows.
+                    hLog.reset();
                     if (dwSize != INVALID_FILE_SIZE && (dwSizeHigh != 0 || dwSize > kMaxLogSize)) {
                         DeleteFileA(szLogPath);
                     }
@@ -423,15 +292,9 @@ void TraceLog::AddIndent(int nSpaces) {
 }
 
 void TraceLog::Close() {
-    if (g_state.pOutputFile != nullptr) {
-        std::fflush(g_state.pOutputFile);
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
-    if (g_state.pConfigFile != nullptr) {
-        std::fclose(g_state.pConfigFile);
-        g_state.pConfigFile = nullptr;
-    }
+    Flush();
+    CloseStream(g_state.pOutputFile);
+    CloseStream(g_state.pConfigFile);
     if (g_state.bLockCreated) {
         DeleteCriticalSection(&g_state.lock);
         g_state.bLockCreated = false;
@@ -453,22 +316,7 @@ void TraceLog::ReadConfig() {
     if (g_state.pConfigFile == nullptr) {
         return;
     }
-    g_state.options = kLoadOptions;
-    char* pchLine = g_state.szLine;
-    while (std::fgets(pchLine, static_cast<int>(kLineSize), g_state.pConfigFile) != nullptr) {
-#ifndef _WIN32
-        // As a stream opened in text mode on Windows reads it: CR LF is a line end.
-        size_t cchLine = std::strlen(pchLine);
-        if (cchLine >= 2 && pchLine[cchLine - 2] == '\r' && pchLine[cchLine - 1] == '\n') {
-            pchLine[cchLine - 2] = '\n';
-            pchLine[cchLine - 1] = '\0';
-        }
-#endif
-        if (pchLine[0] == '#') {
-            continue;
-        }
-        ApplyConfigLine(pchLine);
-    }
+    ReadTraceConfig(g_state.pConfigFile, g_state.szLine, kLineSize, g_state.options);
     if (!g_state.bOptionsEchoed && g_state.pOutputFile != nullptr) {
         WriteOptionsLine();
         g_state.bOptionsEchoed = true;
@@ -484,10 +332,7 @@ void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
     if (g_state.pOutputFile != nullptr && std::strcmp(pchName, g_state.szOutputFileName) == 0) {
         return;
     }
-    if (g_state.pOutputFile != nullptr) {
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
+    CloseStream(g_state.pOutputFile);
     g_state.szOutputFileName[0] = '\0';
     if (std::strlen(pchName) >= kPathSize) {
         return;
@@ -526,14 +371,8 @@ void TraceLog::FormatDateColumn(const std::tm& tmLocal, char* pchBuffer, size_t 
 
 void TraceLog::ResetForTesting() {
     TraceLock lock;
-    if (g_state.pOutputFile != nullptr) {
-        std::fclose(g_state.pOutputFile);
-        g_state.pOutputFile = nullptr;
-    }
-    if (g_state.pConfigFile != nullptr) {
-        std::fclose(g_state.pConfigFile);
-        g_state.pConfigFile = nullptr;
-    }
+    CloseStream(g_state.pOutputFile);
+    CloseStream(g_state.pConfigFile);
     g_state.options = kLoadOptions;
     g_state.tLastConfigRead = 0;
     g_state.nIndent = 0;

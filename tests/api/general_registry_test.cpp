@@ -42,7 +42,6 @@ std::string Dword(DWORD dwValue) {
 class GeneralRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         for (size_t i = 0; i < sizeof(kKeys) / sizeof(kKeys[0]); ++i) {
             abKeyExisted[i] = RegistryKeyExists(kKeys[i]);
         }
@@ -69,10 +68,10 @@ protected:
             }
         }
 #endif
-        SetEnvironment("KAVORI_REGISTRY_DIR", nullptr);
     }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     bool abKeyExisted[sizeof(kKeys) / sizeof(kKeys[0])] = {};
     bool bOwnValues = false;
 };

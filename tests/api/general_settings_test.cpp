@@ -14,12 +14,10 @@ namespace {
 class GeneralSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         path1 = dir.File("setup.ini");
         path2 = dir.File("common.ini");
         ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
     }
-    void TearDown() override { SetEnvironment("KAVORI_REGISTRY_DIR", nullptr); }
 
     // The text of a string setting, "<refused>" when the get fails.
     std::string Text(uint32_t dwId) {
@@ -39,6 +37,7 @@ protected:
     }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string path1;
     std::string path2;
     KavoriLibrary kavori;

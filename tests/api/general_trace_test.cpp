@@ -33,13 +33,12 @@ std::string Joined(const Lines& lines) {
 class GeneralTraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         path1 = dir.File("setup.ini");
         path2 = dir.File("common.ini");
     }
-    void TearDown() override { SetEnvironment("KAVORI_REGISTRY_DIR", nullptr); }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string path1;
     std::string path2;
 };

@@ -18,12 +18,10 @@ const uint32_t kCommonComponentsSize = 0x10100;
 
 class FrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
-        ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
-    }
+    void SetUp() override { ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path(); }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     KavoriLibrary kavori;
 };
 
@@ -41,7 +39,9 @@ TEST_F(FrameTest, AllExportsAreThere) {
 }
 
 TEST_F(FrameTest, ModuleHandleIsRecordedAtAttach) {
-    EXPECT_NE(nullptr, kavori.GetKavoriDllInstance());
+    void* pLoaded = kavori.ModuleHandle();
+    ASSERT_NE(nullptr, pLoaded);
+    EXPECT_EQ(pLoaded, reinterpret_cast<void*>(kavori.GetKavoriDllInstance()));
 }
 
 TEST_F(FrameTest, PhaseZeroRightAfterLoad) {

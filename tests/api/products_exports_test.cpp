@@ -1,8 +1,8 @@
 // The product exports seen from an installer: initialisation with its results
 // and messages, the phases, the product setting functions and DestroyInfo.
 #include "kavori_library.h"
+#include "products_test_support.h"
 #include "test_files.h"
-#include "unit/products_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,7 @@ constexpr uint32_t kUntouched = 0xCCCCCCCCu;
 
 class ProductExportsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
-        ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path();
-    }
+    void SetUp() override { ASSERT_TRUE(kavori.IsLoaded()) << KavoriLibrary::Path(); }
 
     void WriteSuite(const std::string& products, const std::string& plugins = "") {
         WriteFileBytes(path1, products);
@@ -78,6 +75,7 @@ protected:
     }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string path1 = Suite::ProductsPath(dir);
     std::string path2 = Suite::PlugInsPath(dir);
     KavoriLibrary kavori;

@@ -4,8 +4,8 @@
 // is open.
 #include "debug_output.h"
 #include "kavori_library.h"
+#include "products_test_support.h"
 #include "test_files.h"
-#include "unit/products_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +36,10 @@ std::string Joined(const Lines& lines) {
 
 class ProductsTraceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
-        Suite({"A", "B"}).Write(dir);
-    }
-    void TearDown() override { SetEnvironment("KAVORI_REGISTRY_DIR", nullptr); }
+    void SetUp() override { Suite({"A", "B"}).Write(dir); }
 
     TempDir dir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string path1 = Suite::ProductsPath(dir);
     std::string path2 = Suite::PlugInsPath(dir);
 };

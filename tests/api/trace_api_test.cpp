@@ -7,7 +7,7 @@
 #include "kavori_version.h"
 #include "platform/platform.h"
 #include "test_files.h"
-#include "unit/trace_test_support.h"
+#include "trace_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,20 +35,11 @@ std::string ProcessLine(const char* pchWhat) {
 
 class TraceApiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", registryDir.Path().c_str());
-#ifndef _WIN32
-        SetEnvironment("KAVORI_WINDOWS_DIR", windowsDir.Path().c_str());
-#endif
-        RemoveFiles();
-    }
+    void SetUp() override { RemoveFiles(); }
 
     void TearDown() override {
         kavori.reset();
         RemoveFiles();
-#ifndef _WIN32
-        SetEnvironment("KAVORI_WINDOWS_DIR", nullptr);
-#endif
     }
 
     static void RemoveFiles() {
@@ -57,15 +48,9 @@ protected:
         RemoveFile(BesideProgram(kOut));
     }
 
-    static std::string ConfigPath() {
-        return BesideProgram("KAVORI.cfg");
-    }
-    static std::string LogPath() {
-        return WindowsDirectory() + kPathSeparator + "KAVORI.log";
-    }
-    static std::string Out() {
-        return ReadFileBytes(BesideProgram(kOut));
-    }
+    static std::string ConfigPath() { return BesideProgram("KAVORI.cfg"); }
+    static std::string LogPath() { return WindowsDirectory() + kPathSeparator + "KAVORI.log"; }
+    static std::string Out() { return ReadFileBytes(BesideProgram(kOut)); }
 
     void Load() {
         kavori = std::make_unique<KavoriLibrary>();
@@ -88,9 +73,11 @@ protected:
     }
 
     TempDir registryDir;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", registryDir.Path().c_str()};
     TempDir dir;
 #ifndef _WIN32
     TempDir windowsDir;
+    ScopedEnvironment windowsVariable{"KAVORI_WINDOWS_DIR", windowsDir.Path().c_str()};
 #endif
     std::unique_ptr<KavoriLibrary> kavori;
 };

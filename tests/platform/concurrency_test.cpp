@@ -105,13 +105,15 @@ public:
 #ifdef _WIN32
         char szProgram[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-        SetEnvironmentVariableA(kWriterVariable, strOrder.c_str());
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
-        bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process) != FALSE;
-        SetEnvironmentVariableA(kWriterVariable, nullptr);
+        {
+            // The writer inherits the order; this process keeps none.
+            ScopedEnvironment order(kWriterVariable, strOrder.c_str());
+            bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                      &process) != FALSE;
+        }
         if (bStarted) {
             CloseHandle(process.hThread);
             hProcess = process.hProcess;

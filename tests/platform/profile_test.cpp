@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -386,9 +385,7 @@ TEST_F(ProfileTest, DeleteOnMissingFileSucceedsAndCreatesNothing) {
 
 TEST_F(ProfileTest, NameWithoutFolderLivesInTheWindowsDirectory) {
 #ifndef _WIN32
-    const char* pchOld = std::getenv("KAVORI_WINDOWS_DIR");
-    std::string strOld = pchOld != nullptr ? pchOld : "";
-    SetEnvironment("KAVORI_WINDOWS_DIR", dir.Path().c_str());
+    ScopedEnvironment windowsFolder("KAVORI_WINDOWS_DIR", dir.Path().c_str());
 #endif
     std::string strName =
         "kavori-profile-test-" + std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + ".ini";
@@ -398,9 +395,6 @@ TEST_F(ProfileTest, NameWithoutFolderLivesInTheWindowsDirectory) {
     GetPrivateProfileStringA("S", "k", "error", achBuffer, sizeof(achBuffer), strInWindows.c_str());
     EXPECT_STREQ(achBuffer, "in the Windows directory");
     RemoveFile(strInWindows);
-#ifndef _WIN32
-    SetEnvironment("KAVORI_WINDOWS_DIR", pchOld != nullptr ? strOld.c_str() : nullptr);
-#endif
 }
 
 #ifndef _WIN32

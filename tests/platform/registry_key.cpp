@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 
 const char kTestsKey[] = "Software\\kavori-tests";
-const char kRegistryDirVariable[] = "KAVORI_REGISTRY_DIR";
 
 std::atomic<unsigned> g_nNextKey{0};
 
@@ -24,19 +22,10 @@ std::string UniqueName() {
 
 }  // namespace
 
-TestRegistryKey::TestRegistryKey() : strPath(std::string(kTestsKey) + "\\" + UniqueName()) {
-#ifndef _WIN32
-    const char* pchOld = std::getenv(kRegistryDirVariable);
-    bHadVariable = pchOld != nullptr;
-    strOldVariable = pchOld != nullptr ? pchOld : "";
-    SetEnvironment(kRegistryDirVariable, dir.Path().c_str());
-#endif
-}
+TestRegistryKey::TestRegistryKey() : strPath(std::string(kTestsKey) + "\\" + UniqueName()) {}
 
 TestRegistryKey::~TestRegistryKey() {
 #ifdef _WIN32
     RegDeleteTreeA(Root(), strPath.c_str());
-#else
-    SetEnvironment(kRegistryDirVariable, bHadVariable ? strOldVariable.c_str() : nullptr);
 #endif
 }

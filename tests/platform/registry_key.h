@@ -32,7 +32,6 @@ private:
     std::string strPath;
 #ifndef _WIN32
     TempDir dir;
-    bool bHadVariable;
-    std::string strOldVariable;
+    ScopedEnvironment registryVariable{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
 #endif
 };

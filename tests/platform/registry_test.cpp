@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,13 +365,12 @@ TEST_F(RegistryTest, StoreIsRegedit4Text) {
 
 TEST_F(RegistryTest, StoreFolderComesFromTheEnvironment) {
     TempDir home;
-    std::string strOldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    bool bHadHome = std::getenv("HOME") != nullptr;
-    SetEnvironment("KAVORI_REGISTRY_DIR", nullptr);
-    SetEnvironment("HOME", home.Path().c_str());
-    UniqueRegKey key = Create("");
-    SetEnvironment("HOME", bHadHome ? strOldHome.c_str() : nullptr);
-    SetEnvironment("KAVORI_REGISTRY_DIR", testKey.Directory().c_str());
+    UniqueRegKey key;
+    {
+        ScopedEnvironment noStoreFolder("KAVORI_REGISTRY_DIR", nullptr);
+        ScopedEnvironment homeFolder("HOME", home.Path().c_str());
+        key = Create("");
+    }
     ASSERT_TRUE(key);
     std::string strStore = ReadFileBytes(StoreFile(home.Path() + "/.kavori/registry", "HKEY_CURRENT_USER"));
     EXPECT_NE(strStore.find(strBase + "]"), std::string::npos) << strStore;

@@ -2,7 +2,6 @@
 
 #include "test_files.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -53,18 +52,10 @@ std::string DebugOutputCapture::Text() const {
 
 #else
 
-DebugOutputCapture::DebugOutputCapture() {
-    const char* pchPrevious = std::getenv(kDebugOutputVariable);
-    m_bHadPrevious = pchPrevious != nullptr;
-    if (m_bHadPrevious) {
-        m_previous = pchPrevious;
-    }
-    SetEnvironment(kDebugOutputVariable, m_dir.File("debug-output.txt").c_str());
-}
+DebugOutputCapture::DebugOutputCapture()
+    : m_outputVariable(kDebugOutputVariable, m_dir.File("debug-output.txt").c_str()) {}
 
-DebugOutputCapture::~DebugOutputCapture() {
-    SetEnvironment(kDebugOutputVariable, m_bHadPrevious ? m_previous.c_str() : nullptr);
-}
+DebugOutputCapture::~DebugOutputCapture() = default;
 
 std::string DebugOutputCapture::Text() const {
     return ReadFileBytes(m_dir.File("debug-output.txt"));

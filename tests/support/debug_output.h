@@ -26,7 +26,6 @@ private:
     void* m_hHandler = nullptr;
 #else
     TempDir m_dir;
-    std::string m_previous;
-    bool m_bHadPrevious = false;
+    ScopedEnvironment m_outputVariable;
 #endif
 };

@@ -33,11 +33,11 @@ std::string KavoriLibrary::Path() {
 
 KavoriLibrary::KavoriLibrary() {
 #ifdef _WIN32
-    m_hLibrary = reinterpret_cast<void*>(LoadLibraryA(Path().c_str()));
+    m_library.reset(LoadLibraryA(Path().c_str()));
 #else
-    m_hLibrary = dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_library.reset(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL));
 #endif
-    if (m_hLibrary == nullptr) {
+    if (!m_library) {
         return;
     }
     Bind(*this, InitializeGeneralInfo, "KAVORI_InitializeGeneralInfo");
@@ -63,30 +63,33 @@ KavoriLibrary::KavoriLibrary() {
     Bind(*this, GetKavoriDllInstance, "KAVORI_GetKavoriDllInstance");
 }
 
-KavoriLibrary::~KavoriLibrary() {
-    Unload();
+#ifndef _WIN32
+void SharedObjectTraits::Close(Handle hLibrary) {
+    dlclose(hLibrary);
 }
-
-void KavoriLibrary::Unload() {
-    if (m_hLibrary == nullptr) {
-        return;
-    }
-#ifdef _WIN32
-    FreeLibrary(reinterpret_cast<HMODULE>(m_hLibrary));
-#else
-    dlclose(m_hLibrary);
 #endif
-    m_hLibrary = nullptr;
-}
 
 void* KavoriLibrary::Symbol(const char* pchName) const {
-    if (m_hLibrary == nullptr) {
+    if (!m_library) {
         return nullptr;
     }
 #ifdef _WIN32
-    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(m_hLibrary), pchName));
+    return reinterpret_cast<void*>(GetProcAddress(m_library.get(), pchName));
 #else
-    return dlsym(m_hLibrary, pchName);
+    return dlsym(m_library.get(), pchName);
+#endif
+}
+
+void* KavoriLibrary::ModuleHandle() const {
+#ifdef _WIN32
+    return reinterpret_cast<void*>(m_library.get());
+#else
+    Dl_info info;
+    void* pExport = Symbol("KAVORI_GetKavoriDllInstance");
+    if (pExport == nullptr || dladdr(pExport, &info) == 0) {
+        return nullptr;
+    }
+    return info.dli_fbase;
 #endif
 }
 

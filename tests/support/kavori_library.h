@@ -4,20 +4,36 @@
 #pragma once
 
 #include "kavori.h"
+#include "platform/unique_handle.h"
 
 #include <string>
+
+#ifdef _WIN32
+using UniqueLibrary = UniqueModule;
+#else
+// A handle from dlopen, closed with dlclose.
+struct SharedObjectTraits {
+    using Handle = void*;
+    static constexpr Handle None() { return nullptr; }
+    static void Close(Handle hLibrary);
+};
+using UniqueLibrary = UniqueHandle<SharedObjectTraits>;
+#endif
 
 class KavoriLibrary {
 public:
     KavoriLibrary();
-    ~KavoriLibrary();
     KavoriLibrary(const KavoriLibrary&) = delete;
     KavoriLibrary& operator=(const KavoriLibrary&) = delete;
 
-    bool IsLoaded() const { return m_hLibrary != nullptr; }
-    void Unload();
+    bool IsLoaded() const { return static_cast<bool>(m_library); }
+    void Unload() { m_library.reset(); }
     // The address of an export, or null.
     void* Symbol(const char* pchName) const;
+    // The module as the loader names it: LoadLibraryA's result on Windows. On
+    // the host, where dlopen's handle is opaque, the base address of the
+    // mapped file that holds the exports, as dladdr gives it. Null when not loaded.
+    void* ModuleHandle() const;
     // The library's path as loaded.
     static std::string Path();
 
@@ -47,5 +63,5 @@ public:
     std::string LastError() const;
 
 private:
-    void* m_hLibrary = nullptr;
+    UniqueLibrary m_library;
 };

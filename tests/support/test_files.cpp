@@ -110,6 +110,17 @@ void SetEnvironment(const char* pchName, const char* pchValue) {
 #endif
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* pchName, const char* pchValue) : m_name(pchName) {
+    const char* pchOld = std::getenv(pchName);
+    m_bHadValue = pchOld != nullptr;
+    m_oldValue = pchOld != nullptr ? pchOld : "";
+    SetEnvironment(pchName, pchValue);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    SetEnvironment(m_name.c_str(), m_bHadValue ? m_oldValue.c_str() : nullptr);
+}
+
 std::string ProgramDirectory() {
 #ifdef _WIN32
     char szPath[MAX_PATH] = {};

@@ -32,7 +32,23 @@ bool MakeDirectory(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text);
 
 // Sets (or with null, removes) a variable of the process environment.
+// Tests use ScopedEnvironment, so that no variable outlives the test that set it.
 void SetEnvironment(const char* pchName, const char* pchValue);
+
+// Sets (or with null, removes) a variable for the object's life; when it goes,
+// the value from before comes back, or the variable goes again if it had none.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* pchName, const char* pchValue);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    bool m_bHadValue;
+    std::string m_oldValue;
+};
 
 // The directory of the running test program.
 std::string ProgramDirectory();

@@ -43,18 +43,12 @@ protected:
         // Links the library's process-wide objects, whose root scope is open.
         (void)TheModuleHandle();
         TraceLog::ResetForTesting();
-#ifndef _WIN32
-        SetEnvironment("KAVORI_WINDOWS_DIR", windowsDir.Path().c_str());
-#endif
         RemoveFiles();
     }
 
     void TearDown() override {
         TraceLog::ResetForTesting();
         RemoveFiles();
-#ifndef _WIN32
-        SetEnvironment("KAVORI_WINDOWS_DIR", nullptr);
-#endif
     }
 
     void RemoveFiles() {
@@ -64,26 +58,21 @@ protected:
         RemoveFile(BesideProgram(kOther));
     }
 
-    static std::string LogPath() {
-        return WindowsDirectory() + kPathSeparator + kLogName;
-    }
+    static std::string LogPath() { return WindowsDirectory() + kPathSeparator + kLogName; }
 
-    static void WriteConfig(const std::string& text) {
-        WriteFileBytes(BesideProgram(kConfigName), text);
-    }
+    static void WriteConfig(const std::string& text) { WriteFileBytes(BesideProgram(kConfigName), text); }
 
     static void StartWithConfig(const std::string& text) {
         WriteConfig(text);
         TraceLog::Start(kModule);
     }
 
-    static std::string Out() {
-        return ReadFileBytes(BesideProgram(kOut));
-    }
+    static std::string Out() { return ReadFileBytes(BesideProgram(kOut)); }
 
     TempDir dir;
 #ifndef _WIN32
     TempDir windowsDir;
+    ScopedEnvironment windowsVariable{"KAVORI_WINDOWS_DIR", windowsDir.Path().c_str()};
 #endif
 };
 

@@ -5,6 +5,7 @@
 #include "kavori_version.h"
 #include "platform/platform.h"
 #include "test_files.h"
+#include "trace/trace_assert.h"
 #include "trace/trace_log.h"
 #include "trace/trace_text.h"
 #include "trace_test_support.h"
@@ -51,6 +52,9 @@ private:
     UINT_PTR m_idTimer = 0;
     void* m_hBreakHandler = nullptr;
 #else
+    std::string m_strAnswer;  // as the host stand-in's variable names it
+    ScopedEnvironment m_answerVariable;
+    ScopedEnvironment m_breakVariable;
     struct sigaction m_previousTrap = {};
     bool m_bCapturing = false;
 #endif
@@ -134,16 +138,19 @@ void CountBreak(int) {
     ++g_nBreaks;
 }
 
-AssertBoxAnswer::AssertBoxAnswer(int nAnswer, bool bWatch) {
+std::string HostAnswerName(int nAnswer) {
+    return nAnswer == IDIGNORE ? "ignore"
+           : nAnswer == IDRETRY ? "retry"
+           : nAnswer == IDABORT ? "abort"
+                                : std::to_string(nAnswer);
+}
+
+AssertBoxAnswer::AssertBoxAnswer(int nAnswer, bool bWatch)
+    : m_strAnswer(HostAnswerName(nAnswer)),
+      m_answerVariable("KAVORI_ASSERT_ANSWER", nAnswer == 0 ? nullptr : m_strAnswer.c_str()),
+      m_breakVariable("KAVORI_DEBUG_BREAK", "1") {
     g_nAnswer = nAnswer;
     g_nBreaks = 0;
-    const char* pchAnswer = nAnswer == IDIGNORE ? "ignore"
-                            : nAnswer == IDRETRY ? "retry"
-                            : nAnswer == IDABORT ? "abort"
-                                                 : nullptr;
-    std::string number = std::to_string(nAnswer);
-    SetEnvironment("KAVORI_ASSERT_ANSWER", nAnswer == 0 ? nullptr : pchAnswer != nullptr ? pchAnswer : number.c_str());
-    SetEnvironment("KAVORI_DEBUG_BREAK", "1");
     struct sigaction action = {};
     action.sa_handler = CountBreak;
     sigemptyset(&action.sa_mask);
@@ -173,8 +180,6 @@ void AssertBoxAnswer::Collect() {
 AssertBoxAnswer::~AssertBoxAnswer() {
     Collect();
     sigaction(SIGTRAP, &m_previousTrap, nullptr);
-    SetEnvironment("KAVORI_ASSERT_ANSWER", nullptr);
-    SetEnvironment("KAVORI_DEBUG_BREAK", nullptr);
 }
 
 bool AssertBoxAnswer::CanShowBoxes() {
