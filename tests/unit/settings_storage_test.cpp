@@ -195,7 +195,6 @@ TEST_F(IniStorageTest, WriteReadBackAndDelete) {
 class RegistryStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironment("KAVORI_REGISTRY_DIR", dir.Path().c_str());
         base = "SOFTWARE\\Tessivar\\kavori-unit-" + std::to_string(getpid());
         key = base + "\\Settings";
     }
@@ -208,7 +207,6 @@ protected:
         // Only when it is empty: it may hold the suite's own keys.
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessivar");
 #endif
-        SetEnvironment("KAVORI_REGISTRY_DIR", nullptr);
     }
 
     bool KeyExists(const std::string& path) { return RegistryKeyExists(path); }
@@ -218,6 +216,7 @@ protected:
     std::pair<DWORD, std::string> QueryRaw(const char* pchName) { return QueryRegistryValue(key, pchName); }
 
     TempDir dir;
+    ScopedEnvironment registryDir{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};
     std::string base;
     std::string key;
 };
