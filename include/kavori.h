@@ -35,23 +35,18 @@ extern "C" {
 
 /* Result codes: every function that returns a result returns one of these. */
 enum {
-    KAVORI_OK = 0,                 /* success */
-    KAVORI_INVALID_PARAMETER = 1,  /* a required pointer argument is null */
-    KAVORI_STORAGE_FAILURE = 2,    /* no storage, storage not bound, value not stored, or the system call failed */
-    KAVORI_INVALID_VALUE = 3,      /* the stored value breaks the setting's rule and no default replaced it */
-    KAVORI_OUT_OF_MEMORY = 4,      /* memory ran out, or the product list or a product could not be created */
-    KAVORI_NO_SUCH_PRODUCT = 5,    /* no list in this phase, index past the list, or no product of that name */
-    KAVORI_REFUSED = 6,            /* unknown identifier, wrong group, kind or type, or no value to get */
-    KAVORI_PHASE_REFUSED = 7       /* phase not reached, no further phase, not in phase 3, or page not shown */
+    KAVORI_OK = 0,                /* success */
+    KAVORI_INVALID_PARAMETER = 1, /* a required pointer argument is null */
+    KAVORI_STORAGE_FAILURE = 2,   /* no storage, storage not bound, value not stored, or the system call failed */
+    KAVORI_INVALID_VALUE = 3,     /* the stored value breaks the setting's rule and no default replaced it */
+    KAVORI_OUT_OF_MEMORY = 4,     /* memory ran out, or the product list or a product could not be created */
+    KAVORI_NO_SUCH_PRODUCT = 5,   /* no list in this phase, index past the list, or no product of that name */
+    KAVORI_REFUSED = 6,           /* unknown identifier, wrong group, kind or type, or no value to get */
+    KAVORI_PHASE_REFUSED = 7      /* phase not reached, no further phase, not in phase 3, or page not shown */
 };
 
 /* Results of the product selection page (KAVORI_ShowSelProdDialog). */
-enum {
-    KAVORI_PAGE_NEXT = 1,
-    KAVORI_PAGE_CANCEL = 2,
-    KAVORI_PAGE_BACK = 12,
-    KAVORI_PAGE_NOT_SHOWN = -1
-};
+enum { KAVORI_PAGE_NEXT = 1, KAVORI_PAGE_CANCEL = 2, KAVORI_PAGE_BACK = 12, KAVORI_PAGE_NOT_SHOWN = -1 };
 
 /* Setup phases (KAVORI_GetPhase, KAVORI_SetPhase). */
 enum {
@@ -73,9 +68,7 @@ enum {
  * their identifier.
  */
 /* General runtime attributes. */
-enum {
-    KAVORI_GENERAL_ATTR_CommonComponentsSize = 0x10100
-};
+enum { KAVORI_GENERAL_ATTR_CommonComponentsSize = 0x10100 };
 
 /* General settings. */
 enum {
@@ -222,18 +215,16 @@ KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModule
 KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwIndex);
 
 /* Product settings, by position in the current phase's list and setting identifier. */
-KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSettingId,
-                                                           int32_t* pnValue, char* pchBuffer,
-                                                           int32_t nBufferLength);
-KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSettingId,
-                                                           int32_t nValue, const char* pchValue);
+KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t* pnValue,
+                                                           char* pchBuffer, int32_t nBufferLength);
+KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t nValue,
+                                                           const char* pchValue);
 KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwSettingId);
 
 /* General settings, by setting identifier. */
-KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_GetGeneralSetting(uint32_t dwSettingId, int32_t* pnValue,
-                                                           char* pchBuffer, int32_t nBufferLength);
-KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValue,
-                                                           const char* pchValue);
+KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_GetGeneralSetting(uint32_t dwSettingId, int32_t* pnValue, char* pchBuffer,
+                                                           int32_t nBufferLength);
+KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValue, const char* pchValue);
 KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId);
 
 /* Reading from and writing to the INI file or registry key where a setting is stored. */

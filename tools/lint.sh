@@ -22,7 +22,10 @@ fi
 # Only the library's own translation units; the host build has no window
 # system, so the Windows page is checked by the compiler's warnings alone.
 sources=$(git ls-files 'src/*.cpp' | grep -v '^src/dialog/win32/')
-if ! run-clang-tidy -p build/host -j "$jobs" -quiet $sources >build/clang-tidy.log 2>&1; then
+# clang does not know every option of the build's compiler.
+mkdir -p build/lint
+sed 's/ -fno-gnu-unique//g' build/host/compile_commands.json >build/lint/compile_commands.json
+if ! run-clang-tidy -p build/lint -j "$jobs" -quiet $sources >build/clang-tidy.log 2>&1; then
     grep -E 'warning:|error:' build/clang-tidy.log | sort -u >&2
     echo "clang-tidy found problems; the whole report is in build/clang-tidy.log" >&2
     status=1

@@ -6,20 +6,21 @@
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID /*pReserved*/) {
     switch (dwReason) {
-    case DLL_PROCESS_ATTACH:
-        OnProcessAttach(hInstance);
-        break;
-    case DLL_PROCESS_DETACH:
-        OnProcessDetach();
-        break;
-    case DLL_THREAD_ATTACH:
-        TraceLog::Print(kPrintInfo, 0, "Attach to the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
-        break;
-    case DLL_THREAD_DETACH:
-        TraceLog::Print(kPrintInfo, 0, "Detach from the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
-        break;
-    default:
-        break;
+        case DLL_PROCESS_ATTACH:
+            OnProcessAttach(hInstance);
+            break;
+        case DLL_PROCESS_DETACH:
+            OnProcessDetach();
+            break;
+        case DLL_THREAD_ATTACH:
+            TraceLog::Print(kPrintInfo, 0, "Attach to the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
+            break;
+        case DLL_THREAD_DETACH:
+            TraceLog::Print(kPrintInfo, 0, "Detach from the thread [%X]\n",
+                            static_cast<unsigned>(GetCurrentThreadId()));
+            break;
+        default:
+            break;
     }
     return TRUE;
 }

@@ -142,9 +142,8 @@ int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
     return kStatusOk;
 }
 
-int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_HWND hwndParent,
-                                             const char* pchCaption, uint32_t dwBitmapId, int32_t* pnDialogResult,
-                                             uint32_t* pdwCount) {
+int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_HWND hwndParent, const char* pchCaption,
+                                             uint32_t dwBitmapId, int32_t* pnDialogResult, uint32_t* pdwCount) {
     TracedCall call("KAVORI_ShowSelProdDialog", pchModulePath, hwndParent, pchCaption, dwBitmapId, pnDialogResult,
                     pdwCount);
     LastError::Clear();
@@ -153,9 +152,9 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
     }
     // The page writes a LONG; the caller's integer keeps its value when the page writes nothing.
     LONG nResult = pnDialogResult != nullptr ? *pnDialogResult : 0;
-    BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(pchModulePath, reinterpret_cast<HWND>(hwndParent),
-                                                                pchCaption, dwBitmapId, GeneralSettings(), TheModuleHandle(),
-                                                                pnDialogResult != nullptr ? &nResult : nullptr);
+    BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(
+        pchModulePath, reinterpret_cast<HWND>(hwndParent), pchCaption, dwBitmapId, GeneralSettings(), TheModuleHandle(),
+        pnDialogResult != nullptr ? &nResult : nullptr);
     if (pnDialogResult != nullptr) {
         *pnDialogResult = static_cast<int32_t>(nResult);
     }

@@ -44,40 +44,41 @@ Status Format(OperationKind nKind, Status nStatus, const char* pchSetting, const
     const char* pchName = OrNull(pchSetting);
     const char* pchOwner = OrNull(pchProduct);
     switch (nStatus) {
-    case kStatusStorageFailure:
-        if (bProduct) {
-            std::snprintf(szWork, sizeof(szWork), "Unable to %s setting %s for the product %s", pchVerb, pchName,
-                          pchOwner);
-        } else {
-            std::snprintf(szWork, sizeof(szWork), "Unable to %s general setting %s", pchVerb, pchName);
-        }
-        break;
-    case kStatusInvalidValue:
-        if (bProduct) {
-            std::snprintf(szWork, sizeof(szWork), "Setting %s for the product %s is invalid\n", pchName, pchOwner);
-        } else {
-            std::snprintf(szWork, sizeof(szWork), "General setting %s is invalid\n", pchName);
-        }
-        break;
-    case kStatusNoMemory:
-        if (bProduct) {
-            std::snprintf(szWork, sizeof(szWork), "Memory allocation failed during %s setting %s for the product %s\n",
-                          pchGerund, pchName, pchOwner);
-        } else {
-            std::snprintf(szWork, sizeof(szWork), "Memory allocation failed during %s general setting %s\n",
-                          pchGerund, pchName);
-        }
-        break;
-    default:
-        if (bProduct) {
-            std::snprintf(szWork, sizeof(szWork),
-                          "Unspecified error has occured during %s setting %s for the product %s\n", pchGerund,
-                          pchName, pchOwner);
-        } else {
-            std::snprintf(szWork, sizeof(szWork), "Unspecified error has occured during %s general setting %s\n",
-                          pchGerund, pchName);
-        }
-        break;
+        case kStatusStorageFailure:
+            if (bProduct) {
+                std::snprintf(szWork, sizeof(szWork), "Unable to %s setting %s for the product %s", pchVerb, pchName,
+                              pchOwner);
+            } else {
+                std::snprintf(szWork, sizeof(szWork), "Unable to %s general setting %s", pchVerb, pchName);
+            }
+            break;
+        case kStatusInvalidValue:
+            if (bProduct) {
+                std::snprintf(szWork, sizeof(szWork), "Setting %s for the product %s is invalid\n", pchName, pchOwner);
+            } else {
+                std::snprintf(szWork, sizeof(szWork), "General setting %s is invalid\n", pchName);
+            }
+            break;
+        case kStatusNoMemory:
+            if (bProduct) {
+                std::snprintf(szWork, sizeof(szWork),
+                              "Memory allocation failed during %s setting %s for the product %s\n", pchGerund, pchName,
+                              pchOwner);
+            } else {
+                std::snprintf(szWork, sizeof(szWork), "Memory allocation failed during %s general setting %s\n",
+                              pchGerund, pchName);
+            }
+            break;
+        default:
+            if (bProduct) {
+                std::snprintf(szWork, sizeof(szWork),
+                              "Unspecified error has occured during %s setting %s for the product %s\n", pchGerund,
+                              pchName, pchOwner);
+            } else {
+                std::snprintf(szWork, sizeof(szWork), "Unspecified error has occured during %s general setting %s\n",
+                              pchGerund, pchName);
+            }
+            break;
     }
     Set(szWork);
     return nStatus;

@@ -19,7 +19,7 @@ protected:
 // zero. A product without an integer value there never passes.
 class SettingFilter : public ProductFilter {
 public:
-    SettingFilter(DWORD dwId, DWORD dwNegate) : dwId(dwId), dwNegate(dwNegate) {}
+    SettingFilter(DWORD dwIdIn, DWORD dwNegateIn) : dwId(dwIdIn), dwNegate(dwNegateIn) {}
     BOOL Accepts(Product* pProduct) const override;
 
 private:
@@ -31,8 +31,8 @@ private:
 // both must have values.
 class TwoSettingsFilter : public ProductFilter {
 public:
-    TwoSettingsFilter(DWORD dwId1, DWORD dwNegate1, DWORD dwId2, DWORD dwNegate2)
-        : dwId1(dwId1), dwId2(dwId2), dwNegate1(dwNegate1), dwNegate2(dwNegate2) {}
+    TwoSettingsFilter(DWORD dwId1In, DWORD dwNegate1In, DWORD dwId2In, DWORD dwNegate2In)
+        : dwId1(dwId1In), dwId2(dwId2In), dwNegate1(dwNegate1In), dwNegate2(dwNegate2In) {}
     BOOL Accepts(Product* pProduct) const override;
 
 private:

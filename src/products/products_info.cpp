@@ -15,8 +15,7 @@ constexpr DWORD kLastPhase = KAVORI_PHASE_INSTALL;
 
 ProductsInfo::ProductsInfo()
     : lastPhase(kLastPhase),
-      currentPhase(KAVORI_PHASE_NONE),
-      highestPhase(KAVORI_PHASE_NONE),
+
       filterSelected(KAVORI_PRODUCT_ATTR_Selected, 0),
       filter20101(KAVORI_PRODUCT_ATTR_20101, 1),
       filter20118OrAlwaysCall(KAVORI_PRODUCT_ATTR_20118, 1, KAVORI_PRODUCT_AlwaysCallPlugInDLL, 0),

@@ -58,8 +58,8 @@ private:
     // products, so they are destroyed before it.
     std::array<std::unique_ptr<FilteredProductsList>, kListSlots> apFilteredLists;
     DWORD lastPhase;
-    DWORD currentPhase;
-    DWORD highestPhase;
+    DWORD currentPhase{KAVORI_PHASE_NONE};
+    DWORD highestPhase{KAVORI_PHASE_NONE};
     SettingFilter filterSelected;
     SettingFilter filter20101;
     TwoSettingsFilter filter20118OrAlwaysCall;

@@ -28,8 +28,8 @@ BOOL SettingDefault::SetDefault(std::unique_ptr<Value>& pValue) {
 IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault,
                                const Validator* pValidator)
     : holder(kTypeInteger, pValidator), name(pchName), pStorage(pStorageIn) {
-    std::unique_ptr<Value> pDefault = MakeOwned<IntegerValue>(nDefault);
-    SetDefault(pDefault);
+    std::unique_ptr<Value> pInteger = MakeOwned<IntegerValue>(nDefault);
+    SetDefault(pInteger);
 }
 
 IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, const char* pchDefault,
@@ -38,8 +38,8 @@ IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, 
     // A default whose text could not be copied is no default at all.
     std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
     if (pText != nullptr && pText->SetText(pchDefault)) {
-        std::unique_ptr<Value> pDefault = std::move(pText);
-        SetDefault(pDefault);
+        std::unique_ptr<Value> pValue = std::move(pText);
+        SetDefault(pValue);
     }
 }
 

@@ -67,7 +67,7 @@ Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
     if (pValue->GetType() == kTypeInteger) {
         // Written as the unsigned reading of the 32 bits: -1 is 4294967295.
         char szDigits[kDigitsSize];
-        DWORD dwValue = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
+        auto dwValue = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
         std::snprintf(szDigits, sizeof(szDigits), "%lu", static_cast<unsigned long>(dwValue));
         bWritten = WritePrivateProfileStringA(pchSection, pchKey, szDigits, pchFileName);
     } else if (pValue->GetType() == kTypeString) {

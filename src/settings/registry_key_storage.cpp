@@ -89,7 +89,7 @@ Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) 
     }
     LONG nResult;
     if (nType == kTypeInteger) {
-        DWORD dwData = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
+        auto dwData = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
         nResult =
             RegSetValueExA(key.get(), pchName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwData), sizeof(dwData));
     } else {

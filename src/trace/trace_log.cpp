@@ -159,7 +159,7 @@ void WriteOptionsLine() {
 }
 
 void LocalTime(long long tNow, std::tm& tmLocal) {
-    std::time_t tValue = static_cast<std::time_t>(tNow);
+    auto tValue = static_cast<std::time_t>(tNow);
 #ifdef _WIN32
     // The system runtime keeps one result per thread; the lock is held here anyway.
     const std::tm* pLocal = std::localtime(&tValue);

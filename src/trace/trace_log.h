@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
-#if defined(__GNUC__)
+#if defined(__clang__)
+#define KAVORI_PRINTF_FORMAT(nFormat, nFirst) __attribute__((format(printf, nFormat, nFirst)))
+#elif defined(__GNUC__)
 #define KAVORI_PRINTF_FORMAT(nFormat, nFirst) __attribute__((format(gnu_printf, nFormat, nFirst)))
 #else
 #define KAVORI_PRINTF_FORMAT(nFormat, nFirst)

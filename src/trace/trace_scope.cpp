@@ -11,7 +11,7 @@ int g_nScopes = 0;
 
 }  // namespace
 
-TraceScope::TraceScope(const char* pchTextIn) : pchText(nullptr) {
+TraceScope::TraceScope(const char* pchTextIn) {
     if (g_nScopes == 0) {
         TraceLog::CreateLock();
     } else {

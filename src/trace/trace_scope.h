@@ -13,5 +13,5 @@ public:
     TraceScope& operator=(const TraceScope&) = delete;
 
 private:
-    const char* pchText;
+    const char* pchText{nullptr};
 };

@@ -11,16 +11,16 @@ constexpr size_t kMinPointerDigits = 8;
 
 }  // namespace
 
-TraceText::TraceText() : m_szText{}, m_cchText(0) {}
+TraceText::TraceText() = default;
 
 TraceText& TraceText::Append(const char* pchText) {
     if (pchText == nullptr) {
         return *this;
     }
-    while (m_cchText < kTextSize - 1 && *pchText != '\0') {
-        m_szText[m_cchText++] = *pchText++;
+    while (cchText < kTextSize - 1 && *pchText != '\0') {
+        szText[cchText++] = *pchText++;
     }
-    m_szText[m_cchText] = '\0';
+    szText[cchText] = '\0';
     return *this;
 }
 
@@ -43,7 +43,7 @@ TraceText& TraceText::AppendUnsigned16(DWORD dwValue) {
 // Written by hand: the C runtimes disagree on "%p" (letter case, a null pointer).
 TraceText& TraceText::AppendPointer(const void* pValue) {
     static const char kHexDigits[] = "0123456789ABCDEF";
-    uintptr_t uValue = reinterpret_cast<uintptr_t>(pValue);
+    auto uValue = reinterpret_cast<uintptr_t>(pValue);
     char szReversed[kNumberSize];
     size_t cchDigits = 0;
     while (uValue != 0 || cchDigits < kMinPointerDigits) {

@@ -27,9 +27,9 @@ public:
     TraceText& AppendBool(DWORD dwValue);
     // The general floating form: six significant digits, trailing zeros dropped.
     TraceText& AppendDouble(double dValue);
-    const char* Text() const { return m_szText; }
+    const char* Text() const { return szText; }
 
 private:
-    char m_szText[kTextSize];
-    size_t m_cchText;
+    char szText[kTextSize]{};
+    size_t cchText{0};
 };

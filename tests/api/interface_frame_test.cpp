@@ -26,13 +26,27 @@ protected:
 };
 
 TEST_F(FrameTest, AllExportsAreThere) {
-    const char* names[] = {"KAVORI_InitializeGeneralInfo", "KAVORI_InitializeProductInfo", "KAVORI_DestroyInfo",
-                           "KAVORI_SetPhase", "KAVORI_GetPhase", "KAVORI_NextPhase", "KAVORI_ShowSelProdDialog",
-                           "KAVORI_GetProductIndex", "KAVORI_GetProductSetting", "KAVORI_SetProductSetting",
-                           "KAVORI_DeleteProductSetting", "KAVORI_GetGeneralSetting", "KAVORI_SetGeneralSetting",
-                           "KAVORI_DeleteGeneralSetting", "KAVORI_ReadProductSetting", "KAVORI_WriteProductSetting",
-                           "KAVORI_ReadGeneralSetting", "KAVORI_WriteGeneralSetting", "KAVORI_GetLastErrorMessage",
-                           "KAVORI_StartDebugLogging", "KAVORI_GetKavoriDllInstance"};
+    const char* names[] = {"KAVORI_InitializeGeneralInfo",
+                           "KAVORI_InitializeProductInfo",
+                           "KAVORI_DestroyInfo",
+                           "KAVORI_SetPhase",
+                           "KAVORI_GetPhase",
+                           "KAVORI_NextPhase",
+                           "KAVORI_ShowSelProdDialog",
+                           "KAVORI_GetProductIndex",
+                           "KAVORI_GetProductSetting",
+                           "KAVORI_SetProductSetting",
+                           "KAVORI_DeleteProductSetting",
+                           "KAVORI_GetGeneralSetting",
+                           "KAVORI_SetGeneralSetting",
+                           "KAVORI_DeleteGeneralSetting",
+                           "KAVORI_ReadProductSetting",
+                           "KAVORI_WriteProductSetting",
+                           "KAVORI_ReadGeneralSetting",
+                           "KAVORI_WriteGeneralSetting",
+                           "KAVORI_GetLastErrorMessage",
+                           "KAVORI_StartDebugLogging",
+                           "KAVORI_GetKavoriDllInstance"};
     for (const char* name : names) {
         EXPECT_NE(nullptr, kavori.Symbol(name)) << name;
     }
@@ -111,8 +125,11 @@ TEST_F(FrameTest, GetLastErrorMessageCopyRules) {
         uint32_t dwLength;
         size_t cchExpected;  // bytes of the message copied
     };
-    const Case cases[] = {{1, 0}, {10, 9}, {static_cast<uint32_t>(message.size()), message.size() - 1},
-                          {static_cast<uint32_t>(message.size() + 1), message.size()}, {100, message.size()}};
+    const Case cases[] = {{1, 0},
+                          {10, 9},
+                          {static_cast<uint32_t>(message.size()), message.size() - 1},
+                          {static_cast<uint32_t>(message.size() + 1), message.size()},
+                          {100, message.size()}};
     for (const Case& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.dwLength));
         std::vector<char> buffer(c.dwLength + 8, '\xcc');

@@ -55,9 +55,9 @@ int WriteRegistryValues(const std::string& strKeyPath, const std::string& strPre
         LONG nResult = RegCreateKeyExA(TestRegistryKey::Root(), strKeyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                                        hKey.put(), nullptr);
         if (nResult == ERROR_SUCCESS) {
-            nResult = RegSetValueExA(hKey.get(), strName.c_str(), 0, REG_SZ,
-                                     reinterpret_cast<const BYTE*>(strValue.c_str()),
-                                     static_cast<DWORD>(strValue.size() + 1));
+            nResult =
+                RegSetValueExA(hKey.get(), strName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
+                               static_cast<DWORD>(strValue.size() + 1));
         }
         if (nResult != ERROR_SUCCESS) {
             std::fprintf(stderr, "writer %s: write %d failed with %ld\n", strPrefix.c_str(), i,

@@ -36,12 +36,12 @@ const char kDebugOutputVariable[] = "KAVORI_DEBUG_OUTPUT";
 
 DebugOutputCapture::DebugOutputCapture() {
     g_captured.clear();
-    m_hHandler = AddVectoredExceptionHandler(1, CollectDebugPrint);
+    hHandler = AddVectoredExceptionHandler(1, CollectDebugPrint);
 }
 
 DebugOutputCapture::~DebugOutputCapture() {
-    if (m_hHandler != nullptr) {
-        RemoveVectoredExceptionHandler(m_hHandler);
+    if (hHandler != nullptr) {
+        RemoveVectoredExceptionHandler(hHandler);
     }
     g_captured.clear();
 }
@@ -52,13 +52,12 @@ std::string DebugOutputCapture::Text() const {
 
 #else
 
-DebugOutputCapture::DebugOutputCapture()
-    : m_outputVariable(kDebugOutputVariable, m_dir.File("debug-output.txt").c_str()) {}
+DebugOutputCapture::DebugOutputCapture() : outputVariable(kDebugOutputVariable, dir.File("debug-output.txt").c_str()) {}
 
 DebugOutputCapture::~DebugOutputCapture() = default;
 
 std::string DebugOutputCapture::Text() const {
-    return ReadFileBytes(m_dir.File("debug-output.txt"));
+    return ReadFileBytes(dir.File("debug-output.txt"));
 }
 
 #endif

@@ -23,9 +23,9 @@ public:
 
 private:
 #ifdef _WIN32
-    void* m_hHandler = nullptr;
+    void* hHandler = nullptr;
 #else
-    TempDir m_dir;
-    ScopedEnvironment m_outputVariable;
+    TempDir dir;
+    ScopedEnvironment outputVariable;
 #endif
 };

@@ -33,11 +33,11 @@ std::string KavoriLibrary::Path() {
 
 KavoriLibrary::KavoriLibrary() {
 #ifdef _WIN32
-    m_library.reset(LoadLibraryA(Path().c_str()));
+    library.reset(LoadLibraryA(Path().c_str()));
 #else
-    m_library.reset(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL));
+    library.reset(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL));
 #endif
-    if (!m_library) {
+    if (!library) {
         return;
     }
     Bind(*this, InitializeGeneralInfo, "KAVORI_InitializeGeneralInfo");
@@ -70,19 +70,19 @@ void SharedObjectTraits::Close(Handle hLibrary) {
 #endif
 
 void* KavoriLibrary::Symbol(const char* pchName) const {
-    if (!m_library) {
+    if (!library) {
         return nullptr;
     }
 #ifdef _WIN32
-    return reinterpret_cast<void*>(GetProcAddress(m_library.get(), pchName));
+    return reinterpret_cast<void*>(GetProcAddress(library.get(), pchName));
 #else
-    return dlsym(m_library.get(), pchName);
+    return dlsym(library.get(), pchName);
 #endif
 }
 
 void* KavoriLibrary::ModuleHandle() const {
 #ifdef _WIN32
-    return reinterpret_cast<void*>(m_library.get());
+    return reinterpret_cast<void*>(library.get());
 #else
     Dl_info info;
     void* pExport = Symbol("KAVORI_GetKavoriDllInstance");

@@ -26,8 +26,8 @@ public:
     KavoriLibrary(const KavoriLibrary&) = delete;
     KavoriLibrary& operator=(const KavoriLibrary&) = delete;
 
-    bool IsLoaded() const { return static_cast<bool>(m_library); }
-    void Unload() { m_library.reset(); }
+    bool IsLoaded() const { return static_cast<bool>(library); }
+    void Unload() { library.reset(); }
     // The address of an export, or null.
     void* Symbol(const char* pchName) const;
     // The module as the loader names it: LoadLibraryA's result on Windows. On
@@ -63,5 +63,5 @@ public:
     std::string LastError() const;
 
 private:
-    UniqueLibrary m_library;
+    UniqueLibrary library;
 };

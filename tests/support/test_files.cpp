@@ -32,11 +32,10 @@ unsigned ProcessId() {
 TempDir::TempDir() {
     fs::path base = fs::temp_directory_path();
     for (;;) {
-        fs::path candidate =
-            base / ("kavori-test-" + std::to_string(ProcessId()) + "-" + std::to_string(g_nextDir++));
+        fs::path candidate = base / ("kavori-test-" + std::to_string(ProcessId()) + "-" + std::to_string(g_nextDir++));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
-            m_path = candidate.string();
+            strPath = candidate.string();
             return;
         }
         if (error) {
@@ -50,11 +49,11 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code error;
-    fs::remove_all(m_path, error);
+    fs::remove_all(strPath, error);
 }
 
 std::string TempDir::File(const std::string& name) const {
-    return (fs::path(m_path) / name).string();
+    return (fs::path(strPath) / name).string();
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -110,15 +109,15 @@ void SetEnvironment(const char* pchName, const char* pchValue) {
 #endif
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* pchName, const char* pchValue) : m_name(pchName) {
+ScopedEnvironment::ScopedEnvironment(const char* pchName, const char* pchValue) : strName(pchName) {
     const char* pchOld = std::getenv(pchName);
-    m_bHadValue = pchOld != nullptr;
-    m_oldValue = pchOld != nullptr ? pchOld : "";
+    bHadValue = pchOld != nullptr;
+    strOldValue = pchOld != nullptr ? pchOld : "";
     SetEnvironment(pchName, pchValue);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    SetEnvironment(m_name.c_str(), m_bHadValue ? m_oldValue.c_str() : nullptr);
+    SetEnvironment(strName.c_str(), bHadValue ? strOldValue.c_str() : nullptr);
 }
 
 std::string ProgramDirectory() {

@@ -13,12 +13,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return strPath; }
     // Path() joined with a name, with the platform's separator.
     std::string File(const std::string& name) const;
 
 private:
-    std::string m_path;
+    std::string strPath;
 };
 
 // Whole-file access in binary mode: bytes in, bytes out.
@@ -45,9 +45,9 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    std::string m_name;
-    bool m_bHadValue;
-    std::string m_oldValue;
+    std::string strName;
+    bool bHadValue;
+    std::string strOldValue;
 };
 
 // The directory of the running test program.

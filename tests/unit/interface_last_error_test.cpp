@@ -17,8 +17,10 @@ struct FormatCase {
 
 TEST(LastErrorTest, FormatterTextsByKindAndStatus) {
     const FormatCase cases[] = {
-        {kOperationGeneralRead, kStatusStorageFailure, "SuiteName", nullptr, "Unable to read general setting SuiteName"},
-        {kOperationGeneralWrite, kStatusStorageFailure, "UserMode", nullptr, "Unable to write general setting UserMode"},
+        {kOperationGeneralRead, kStatusStorageFailure, "SuiteName", nullptr,
+         "Unable to read general setting SuiteName"},
+        {kOperationGeneralWrite, kStatusStorageFailure, "UserMode", nullptr,
+         "Unable to write general setting UserMode"},
         {kOperationGeneralRead, kStatusInvalidValue, "Reboot", nullptr, "General setting Reboot is invalid\n"},
         {kOperationGeneralWrite, kStatusNoMemory, "SetupMode", nullptr,
          "Memory allocation failed during writing general setting SetupMode\n"},

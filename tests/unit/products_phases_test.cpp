@@ -292,30 +292,30 @@ TEST_F(PhasesTest, AFailedInitialisationLeavesPhaseZeroAndEmptyLists) {
 }
 
 TEST_F(PhasesTest, ListsThatCouldNotBeCreated) {
-    std::unique_ptr<ProductsInfo> pInfo;
+    std::unique_ptr<ProductsInfo> pBare;
     {
         AllocationFailure noMemory(0);
-        pInfo = std::make_unique<ProductsInfo>();
+        pBare = std::make_unique<ProductsInfo>();
     }
     const char* pchSetting = "untouched";
     const char* pchProduct = "untouched";
-    EXPECT_EQ(kStatusNoMemory, pInfo->InitializeProductsInfo(path1.c_str(), path2.c_str(), &pchSetting, &pchProduct));
+    EXPECT_EQ(kStatusNoMemory, pBare->InitializeProductsInfo(path1.c_str(), path2.c_str(), &pchSetting, &pchProduct));
     EXPECT_EQ(nullptr, pchSetting);
     EXPECT_EQ(nullptr, pchProduct);
-    EXPECT_EQ(0u, pInfo->GetPhase());
-    EXPECT_FALSE(pInfo->NextPhase());
-    EXPECT_EQ(0u, pInfo->GetProductsCount());
-    pInfo->Destroy();
+    EXPECT_EQ(0u, pBare->GetPhase());
+    EXPECT_FALSE(pBare->NextPhase());
+    EXPECT_EQ(0u, pBare->GetProductsCount());
+    pBare->Destroy();
 
     // Only the full list exists: phase 1 works, phase 2 cannot be entered.
     {
         AllocationFailure oneList(1);
-        pInfo = std::make_unique<ProductsInfo>();
+        pBare = std::make_unique<ProductsInfo>();
     }
-    EXPECT_EQ(kStatusOk, pInfo->InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
-    EXPECT_EQ(4u, pInfo->GetProductsCount());
-    EXPECT_FALSE(pInfo->NextPhase());
-    EXPECT_EQ(1u, pInfo->GetPhase());
+    EXPECT_EQ(kStatusOk, pBare->InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
+    EXPECT_EQ(4u, pBare->GetProductsCount());
+    EXPECT_FALSE(pBare->NextPhase());
+    EXPECT_EQ(1u, pBare->GetPhase());
 }
 
 TEST_F(PhasesTest, SelectionPageFrame) {

@@ -209,11 +209,15 @@ protected:
 #endif
     }
 
-    bool KeyExists(const std::string& path) { return RegistryKeyExists(path); }
+    bool KeyExists(const std::string& path) {
+        return RegistryKeyExists(path);
+    }
     void SetRaw(const char* pchName, DWORD dwType, const void* pData, DWORD cbData) {
         ASSERT_EQ(ERROR_SUCCESS, SetRegistryValue(key, pchName, dwType, pData, cbData)) << pchName;
     }
-    std::pair<DWORD, std::string> QueryRaw(const char* pchName) { return QueryRegistryValue(key, pchName); }
+    std::pair<DWORD, std::string> QueryRaw(const char* pchName) {
+        return QueryRegistryValue(key, pchName);
+    }
 
     TempDir dir;
     ScopedEnvironment registryDir{"KAVORI_REGISTRY_DIR", dir.Path().c_str()};

@@ -49,14 +49,14 @@ public:
 
 private:
 #ifdef _WIN32
-    UINT_PTR m_idTimer = 0;
-    void* m_hBreakHandler = nullptr;
+    UINT_PTR idTimer = 0;
+    void* hBreakHandler = nullptr;
 #else
-    std::string m_strAnswer;  // as the host stand-in's variable names it
-    ScopedEnvironment m_answerVariable;
-    ScopedEnvironment m_breakVariable;
-    struct sigaction m_previousTrap = {};
-    bool m_bCapturing = false;
+    std::string strAnswer;  // as the host stand-in's variable names it
+    ScopedEnvironment answerVariable;
+    ScopedEnvironment breakVariable;
+    struct sigaction previousTrap = {};
+    bool bCapturing = false;
 #endif
 };
 
@@ -112,13 +112,13 @@ AssertBoxAnswer::AssertBoxAnswer(int nAnswer, bool /*bWatch*/) {
     g_nBreaks = 0;
     g_caption.clear();
     g_text.clear();
-    m_idTimer = SetTimer(nullptr, 0, 20, AnswerBox);
-    m_hBreakHandler = AddVectoredExceptionHandler(1, SkipBreak);
+    idTimer = SetTimer(nullptr, 0, 20, AnswerBox);
+    hBreakHandler = AddVectoredExceptionHandler(1, SkipBreak);
 }
 
 AssertBoxAnswer::~AssertBoxAnswer() {
-    KillTimer(nullptr, m_idTimer);
-    RemoveVectoredExceptionHandler(m_hBreakHandler);
+    KillTimer(nullptr, idTimer);
+    RemoveVectoredExceptionHandler(hBreakHandler);
 }
 
 void AssertBoxAnswer::Collect() {}
@@ -146,29 +146,29 @@ std::string HostAnswerName(int nAnswer) {
 }
 
 AssertBoxAnswer::AssertBoxAnswer(int nAnswer, bool bWatch)
-    : m_strAnswer(HostAnswerName(nAnswer)),
-      m_answerVariable("KAVORI_ASSERT_ANSWER", nAnswer == 0 ? nullptr : m_strAnswer.c_str()),
-      m_breakVariable("KAVORI_DEBUG_BREAK", "1") {
+    : strAnswer(HostAnswerName(nAnswer)),
+      answerVariable("KAVORI_ASSERT_ANSWER", nAnswer == 0 ? nullptr : strAnswer.c_str()),
+      breakVariable("KAVORI_DEBUG_BREAK", "1") {
     g_nAnswer = nAnswer;
     g_nBreaks = 0;
     struct sigaction action = {};
     action.sa_handler = CountBreak;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTRAP, &action, &m_previousTrap);
+    sigaction(SIGTRAP, &action, &previousTrap);
     // The host box writes "[caption] text" to standard error.
     g_caption.clear();
     g_text.clear();
     if (bWatch) {
         ::testing::internal::CaptureStderr();
-        m_bCapturing = true;
+        bCapturing = true;
     }
 }
 
 void AssertBoxAnswer::Collect() {
-    if (!m_bCapturing) {
+    if (!bCapturing) {
         return;
     }
-    m_bCapturing = false;
+    bCapturing = false;
     std::string shown = ::testing::internal::GetCapturedStderr();
     size_t nClose = shown.find("] ");
     if (!shown.empty() && shown[0] == '[' && nClose != std::string::npos) {
@@ -179,7 +179,7 @@ void AssertBoxAnswer::Collect() {
 
 AssertBoxAnswer::~AssertBoxAnswer() {
     Collect();
-    sigaction(SIGTRAP, &m_previousTrap, nullptr);
+    sigaction(SIGTRAP, &previousTrap, nullptr);
 }
 
 bool AssertBoxAnswer::CanShowBoxes() {

@@ -44,10 +44,11 @@ void FormatSize(char* pchBuffer, size_t cchBuffer, DWORD dwBytes) {
 
 }  // namespace
 
-SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
-                               HINSTANCE hInitAppInstance, BOOL bModal, SelProductsParam* pParameterIn)
-    : KavoriDialog(pchIsUserDll, kDialogId, SelProductsDlgProc, hwndParent, pchCaption, dwBitmapId, hInitAppInstance,
-                   bModal, pParameterIn),
+SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParentIn, const char* pchCaptionIn,
+                               DWORD dwBitmapId, HINSTANCE hInitAppInstance, BOOL bModalIn,
+                               SelProductsParam* pParameterIn)
+    : KavoriDialog(pchIsUserDll, kDialogId, SelProductsDlgProc, hwndParentIn, pchCaptionIn, dwBitmapId,
+                   hInitAppInstance, bModalIn, pParameterIn),
       hFocusBrush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT))),
       hGrayPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT))) {}
 

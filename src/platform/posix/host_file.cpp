@@ -133,7 +133,7 @@ std::string ResolveLinks(const std::string& strPath) {
     if (pchReal == nullptr) {
         return strPath;
     }
-    return std::string(pchReal.get());
+    return {pchReal.get()};
 }
 
 bool MakeDirectories(const std::string& strPath, unsigned int nMode) {
@@ -152,7 +152,7 @@ bool MakeDirectories(const std::string& strPath, unsigned int nMode) {
     return mkdir(strPath.c_str(), static_cast<mode_t>(nMode)) == 0 || errno == EEXIST;
 }
 
-FileLock::FileLock(const std::string& strPath, LockKind kind) : fdLock(-1) {
+FileLock::FileLock(const std::string& strPath, LockKind kind) {
     std::string strLock = strPath + kLockSuffix;
     bool bWriter = kind == LockKind::Writer;
     int fd = OpenRetrying(strLock.c_str(), bWriter ? O_RDWR | O_CREAT : O_RDONLY, kNewFileMode);

@@ -47,7 +47,7 @@ public:
     bool IsHeld() const { return fdLock >= 0; }
 
 private:
-    int fdLock;
+    int fdLock{-1};
 };
 
 // Names in INI files and the registry compare without regard to ASCII letter case.

@@ -30,7 +30,7 @@ const char kUtf8Mark[] = "\xef\xbb\xbf";
 
 // Tab to carriage return and space, and ^Z, an end-of-file mark of old editors.
 bool IsBlank(char ch) {
-    unsigned char uch = static_cast<unsigned char>(ch);
+    auto uch = static_cast<unsigned char>(ch);
     return (uch >= '\t' && uch <= '\r') || uch == ' ' || uch == 0x1a;
 }
 
@@ -41,7 +41,7 @@ std::string Trim(const char* pchBegin, const char* pchEnd) {
     while (pchEnd > pchBegin && IsBlank(pchEnd[-1])) {
         --pchEnd;
     }
-    return std::string(pchBegin, pchEnd);
+    return {pchBegin, pchEnd};
 }
 
 std::string Trim(const char* pchText) {

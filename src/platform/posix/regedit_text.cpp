@@ -30,7 +30,7 @@ bool SamePath(const KeyPath& aFirst, const KeyPath& aSecond, size_t nParts) {
 std::string TrimBlanks(const std::string& strText) {
     size_t nStart = strText.find_first_not_of(" \t");
     if (nStart == std::string::npos) {
-        return std::string();
+        return {};
     }
     size_t nEnd = strText.find_last_not_of(" \t");
     return strText.substr(nStart, nEnd - nStart + 1);
@@ -150,7 +150,7 @@ bool FitsQuotedForm(const std::string& strData) {
         return false;
     }
     for (size_t i = 0; i + 1 < strData.size(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(strData[i]);
+        auto ch = static_cast<unsigned char>(strData[i]);
         if (ch < 0x20 || ch == 0x7f) {
             return false;
         }
@@ -301,7 +301,7 @@ std::string FormatValue(const Value& value) {
         strOut += "hex(" + strType + "):";
     }
     for (size_t i = 0; i < value.strData.size(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(value.strData[i]);
+        auto ch = static_cast<unsigned char>(value.strData[i]);
         if (i > 0) {
             strOut += ',';
         }

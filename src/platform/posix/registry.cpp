@@ -59,7 +59,7 @@ const RootName kRoots[] = {
 };
 
 bool IsPredefined(HKEY hKey) {
-    uintptr_t uValue = reinterpret_cast<uintptr_t>(hKey);
+    auto uValue = reinterpret_cast<uintptr_t>(hKey);
     return uValue >= kFirstPredefined && uValue <= kLastPredefined;
 }
 
@@ -257,7 +257,7 @@ LONG QueryValue(HKEY hKey, LPCSTR pchValueName, LPDWORD pdwReserved, LPDWORD pdw
     if (!text.QueryValue(key.aPath, pchValueName != nullptr ? pchValueName : "", value)) {
         return ERROR_FILE_NOT_FOUND;
     }
-    DWORD cbValue = static_cast<DWORD>(value.strData.size());
+    auto cbValue = static_cast<DWORD>(value.strData.size());
     if (pdwType != nullptr) {
         *pdwType = value.dwType;
     }

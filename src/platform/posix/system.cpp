@@ -4,6 +4,10 @@
 // variables, documented in the README.
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -11,11 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,10 +54,17 @@ HANDLE CreateFileA(LPCSTR pchFileName, DWORD dwAccess, DWORD /*dwShareMode*/, LP
     bool bWrite = (dwAccess & GENERIC_WRITE) != 0;
     nFlags = bWrite ? (bRead ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (dwCreation) {
-    case CREATE_NEW: nFlags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: nFlags |= O_CREAT | O_TRUNC; break;
-    case OPEN_ALWAYS: nFlags |= O_CREAT; break;
-    default: break;
+        case CREATE_NEW:
+            nFlags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+            nFlags |= O_CREAT | O_TRUNC;
+            break;
+        case OPEN_ALWAYS:
+            nFlags |= O_CREAT;
+            break;
+        default:
+            break;
     }
     int fd = open(pchFileName, nFlags | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -68,7 +75,7 @@ HANDLE CreateFileA(LPCSTR pchFileName, DWORD dwAccess, DWORD /*dwShareMode*/, LP
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    HostFile* pFile = new (std::nothrow) HostFile{fd};
+    auto* pFile = new (std::nothrow) HostFile{fd};
     if (pFile == nullptr) {
         close(fd);
         return INVALID_HANDLE_VALUE;
@@ -84,7 +91,7 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD pdwSizeHigh) {
     if (fstat(static_cast<HostFile*>(hFile)->fd, &st) != 0) {
         return INVALID_FILE_SIZE;
     }
-    uint64_t qwSize = static_cast<uint64_t>(st.st_size);
+    auto qwSize = static_cast<uint64_t>(st.st_size);
     if (pdwSizeHigh != nullptr) {
         *pdwSizeHigh = static_cast<DWORD>(qwSize >> 32);
     }
@@ -95,7 +102,7 @@ BOOL CloseHandle(HANDLE hObject) {
     if (hObject == nullptr || hObject == INVALID_HANDLE_VALUE) {
         return FALSE;
     }
-    HostFile* pFile = static_cast<HostFile*>(hObject);
+    auto* pFile = static_cast<HostFile*>(hObject);
     int nResult = close(pFile->fd);
     delete pFile;
     return nResult == 0 ? TRUE : FALSE;

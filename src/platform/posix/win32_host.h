@@ -3,6 +3,10 @@
 // the same in both builds; they are implemented in this folder over POSIX.
 #pragma once
 
+// The Win32 names and shapes themselves, typedefs and reserved-looking tags
+// included: the core must read the same in both builds.
+// NOLINTBEGIN
+
 #include <pthread.h>
 #include <stdint.h>
 
@@ -121,18 +125,17 @@ extern "C" {
 
 // Private-profile (INI) files: profile.cpp.
 UINT GetPrivateProfileIntA(LPCSTR pchSection, LPCSTR pchKey, INT nDefault, LPCSTR pchFileName);
-DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned,
-                               DWORD dwSize, LPCSTR pchFileName);
+DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned, DWORD dwSize,
+                               LPCSTR pchFileName);
 BOOL WritePrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchString, LPCSTR pchFileName);
 
 // Registry: registry.cpp.
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR pchSubKey, DWORD dwOptions, REGSAM samDesired, PHKEY phkResult);
-LONG RegCreateKeyExA(HKEY hKey, LPCSTR pchSubKey, DWORD dwReserved, LPSTR pchClass, DWORD dwOptions,
-                     REGSAM samDesired, LPSECURITY_ATTRIBUTES pSecurity, PHKEY phkResult, LPDWORD pdwDisposition);
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR pchSubKey, DWORD dwReserved, LPSTR pchClass, DWORD dwOptions, REGSAM samDesired,
+                     LPSECURITY_ATTRIBUTES pSecurity, PHKEY phkResult, LPDWORD pdwDisposition);
 LONG RegQueryValueExA(HKEY hKey, LPCSTR pchValueName, LPDWORD pdwReserved, LPDWORD pdwType, LPBYTE pData,
                       LPDWORD pcbData);
-LONG RegSetValueExA(HKEY hKey, LPCSTR pchValueName, DWORD dwReserved, DWORD dwType, const BYTE* pData,
-                    DWORD cbData);
+LONG RegSetValueExA(HKEY hKey, LPCSTR pchValueName, DWORD dwReserved, DWORD dwType, const BYTE* pData, DWORD cbData);
 LONG RegDeleteValueA(HKEY hKey, LPCSTR pchValueName);
 LONG RegCloseKey(HKEY hKey);
 
@@ -160,3 +163,4 @@ void DebugBreak(void);
 #ifdef __cplusplus
 }
 #endif
+// NOLINTEND
