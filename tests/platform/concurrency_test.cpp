@@ -115,8 +115,8 @@ public:
                                       &process) != FALSE;
         }
         if (bStarted) {
-            CloseHandle(process.hThread);
-            hProcess = process.hProcess;
+            CloseHandle(process.hThread);  // never waited for
+            hProcess.reset(process.hProcess);
         }
 #else
         std::string strAssignment = std::string(kWriterVariable) + "=" + strOrder;
@@ -139,10 +139,10 @@ public:
         }
         bStarted = false;
 #ifdef _WIN32
-        WaitForSingleObject(hProcess, INFINITE);
+        WaitForSingleObject(hProcess.get(), INFINITE);
         DWORD dwExit = 0;
-        BOOL bOk = GetExitCodeProcess(hProcess, &dwExit);
-        CloseHandle(hProcess);
+        BOOL bOk = GetExitCodeProcess(hProcess.get(), &dwExit);
+        hProcess.reset();
         return bOk ? static_cast<int>(dwExit) : -1;
 #else
         int nStatus = 0;
@@ -160,7 +160,7 @@ public:
 private:
     bool bStarted = false;
 #ifdef _WIN32
-    HANDLE hProcess = nullptr;
+    UniqueKernelHandle hProcess;
 #else
     pid_t pid = 0;
 #endif
