@@ -87,8 +87,8 @@ LONG KavoriDialog::ShowDialog() {
         TraceLog::Print(kPrintError, 0, "%s", "pDlgProc value is not defined\n");
         return kResultNotShown;
     }
-    hwndDlg = CreateDialogIndirectParamA(hAppInstance, pDialogTemplate, hwndParent, pDlgProc,
-                                         reinterpret_cast<LPARAM>(this));
+    hwndDlg =
+        CreateDialogIndirectParamA(hAppInstance, pDialogTemplate, hwndParent, pDlgProc, reinterpret_cast<LPARAM>(this));
     if (hwndDlg == nullptr) {
         TraceLog::Print(kPrintWarning, 0, "%s", "CreateDialogIndirectParam failed.\n");
         return kResultNotShown;

@@ -20,9 +20,8 @@ public:
 
     // What cannot be loaded stays null and is traced; ShowDialog then fails.
     // The caption and parameter are borrowed for the object's life.
-    KavoriDialog(const char* pchIsUserDll, DWORD dwDialogId, DLGPROC pDlgProc, HWND hwndParent,
-                 const char* pchCaption, DWORD dwBitmapId, HINSTANCE hInitAppInstance, BOOL bModal,
-                 void* pParameter);
+    KavoriDialog(const char* pchIsUserDll, DWORD dwDialogId, DLGPROC pDlgProc, HWND hwndParent, const char* pchCaption,
+                 DWORD dwBitmapId, HINSTANCE hInitAppInstance, BOOL bModal, void* pParameter);
     // Not virtual: owners destroy the concrete page.
     ~KavoriDialog();
     KavoriDialog(const KavoriDialog&) = delete;

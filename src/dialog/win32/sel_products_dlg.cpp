@@ -44,9 +44,8 @@ void FormatSize(char* pchBuffer, size_t cchBuffer, DWORD dwBytes) {
 
 }  // namespace
 
-SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParentIn, const char* pchCaptionIn,
-                               DWORD dwBitmapId, HINSTANCE hInitAppInstance, BOOL bModalIn,
-                               SelProductsParam* pParameterIn)
+SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParentIn, const char* pchCaptionIn, DWORD dwBitmapId,
+                               HINSTANCE hInitAppInstance, BOOL bModalIn, SelProductsParam* pParameterIn)
     : KavoriDialog(pchIsUserDll, kDialogId, SelProductsDlgProc, hwndParentIn, pchCaptionIn, dwBitmapId,
                    hInitAppInstance, bModalIn, pParameterIn),
       hFocusBrush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT))),
@@ -153,6 +152,7 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     } else {
         dwSize = GetCommonComponentsSize();
         bMarked = dwSize != 0;
+        dwCommonSizeShown = dwSize;
     }
 
     // The box is square and follows the row height.
@@ -203,8 +203,16 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
         RECT commonRect;
         if (SendDlgItemMessageA(hwndDlg, kListControl, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) !=
             LB_ERR) {
+            DWORD dwShown = dwCommonSizeShown;
             DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
-            InvalidateRect(GetDlgItem(hwndDlg, kListControl), &commonRect, FALSE);
+            // What this drawing showed is unknown, it may have been clipped
+            // away. Only a row that would look different is handed back: a
+            // list box that draws every row on each paint would otherwise
+            // paint for ever.
+            dwCommonSizeShown = dwShown;
+            if (GetCommonComponentsSize() != dwShown) {
+                InvalidateRect(GetDlgItem(hwndDlg, kListControl), &commonRect, FALSE);
+            }
         }
     }
     UpdateTotalSize();
@@ -313,8 +321,8 @@ INT_PTR CALLBACK SelProductsDlgProc(HWND /*hwndDlg*/, UINT uMessage, WPARAM wPar
             if (pItem == nullptr || pItem->CtlID != static_cast<UINT>(SelProductsDlg::kListControl)) {
                 return FALSE;
             }
-            pPage->DrawItem(pItem->hDC, &pItem->rcItem, pItem->itemID & 0xFFFF,
-                            (pItem->itemState & ODS_SELECTED) != 0, (pItem->itemState & ODS_FOCUS) != 0);
+            pPage->DrawItem(pItem->hDC, &pItem->rcItem, pItem->itemID & 0xFFFF, (pItem->itemState & ODS_SELECTED) != 0,
+                            (pItem->itemState & ODS_FOCUS) != 0);
             return TRUE;
         }
         default:
