@@ -20,8 +20,9 @@ build: setup
 
 	@ln -sf build/host/compile_commands.json compile_commands.json
 
+# Every test runs, and the lint too, even when something before failed.
 test: build
-	sh tools/run-tests.sh $(JOBS)
+	@status=0; sh tools/run-tests.sh $(JOBS) || status=1; sh tools/lint.sh $(JOBS) || status=1; exit $$status
 
 lint: setup
 	cmake --preset host >/dev/null
