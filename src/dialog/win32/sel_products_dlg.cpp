@@ -196,11 +196,18 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     DrawTextA(hdc, szSize, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
 
     if (bProductRow && bCommonRow) {
-        // The common row's mark and size follow the products' selection.
+        // The common row's mark and size follow the products' selection. A
+        // list box clips its context to the rows it repaints; where that
+        // leaves out the common row, drawing it here would change nothing on
+        // the screen, so the list box is asked to repaint it instead.
+        HWND hwndList = GetDlgItem(hwndDlg, kListControl);
         RECT commonRect;
-        if (SendDlgItemMessageA(hwndDlg, kListControl, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) !=
-            LB_ERR) {
-            DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
+        if (SendMessageA(hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) != LB_ERR) {
+            if (RectVisible(hdc, &commonRect)) {
+                DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
+            } else {
+                InvalidateRect(hwndList, &commonRect, FALSE);
+            }
         }
     }
     UpdateTotalSize();
