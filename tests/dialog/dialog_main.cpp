@@ -1,5 +1,8 @@
-// The dialog tests' own entry point: under Wine it makes this program's
+// The dialog tests' own entry point: it measures a page row when asked to (for
+// the DPI test's child processes), and under Wine makes this program's
 // windows unmanaged before any test runs.
+#include "dialog/page_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -66,6 +69,9 @@ int RunAgain() {
 int main(int argc, char** argv) {
     if (RunsUnderWine() && GetEnvironmentVariableA(kRunAgainVariable, nullptr, 0) == 0 && !WindowsAreUnmanaged()) {
         return RunAgain();
+    }
+    if (argc == 3 && std::strcmp(argv[1], kMeasureOption) == 0) {
+        return MeasurePageRowInto(argv[2]);
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
