@@ -152,7 +152,6 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     } else {
         dwSize = GetCommonComponentsSize();
         bMarked = dwSize != 0;
-        dwCommonSizeShown = dwSize;
     }
 
     // The box is square and follows the row height.
@@ -198,20 +197,16 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
 
     if (bProductRow && bCommonRow) {
         // The common row's mark and size follow the products' selection. A
-        // list box may clip the context to the row it asked for, so the
-        // common row is also handed back to it to be drawn anew.
+        // list box clips its context to the rows it repaints; where that
+        // leaves out the common row, drawing it here would change nothing on
+        // the screen, so the list box is asked to repaint it instead.
+        HWND hwndList = GetDlgItem(hwndDlg, kListControl);
         RECT commonRect;
-        if (SendDlgItemMessageA(hwndDlg, kListControl, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) !=
-            LB_ERR) {
-            DWORD dwShown = dwCommonSizeShown;
-            DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
-            // What this drawing showed is unknown, it may have been clipped
-            // away. Only a row that would look different is handed back: a
-            // list box that draws every row on each paint would otherwise
-            // paint for ever.
-            dwCommonSizeShown = dwShown;
-            if (GetCommonComponentsSize() != dwShown) {
-                InvalidateRect(GetDlgItem(hwndDlg, kListControl), &commonRect, FALSE);
+        if (SendMessageA(hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&commonRect)) != LB_ERR) {
+            if (RectVisible(hdc, &commonRect)) {
+                DrawItem(hdc, &commonRect, 0, FALSE, FALSE);
+            } else {
+                InvalidateRect(hwndList, &commonRect, FALSE);
             }
         }
     }

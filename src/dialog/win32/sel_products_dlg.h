@@ -45,8 +45,6 @@ private:
     std::array<LONG, 128> aRowProduct{};
     WORD nRows = 0;
     BOOL bCommonRow = FALSE;
-    // The size the common row was last drawn with, where the list box let it show.
-    DWORD dwCommonSizeShown = 0;
 };
 
 INT_PTR CALLBACK SelProductsDlgProc(HWND hwndDlg, UINT uMessage, WPARAM wParam, LPARAM lParam);
