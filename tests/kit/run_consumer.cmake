@@ -2,6 +2,7 @@
 # out as documented, a package that find_package accepts for the right
 # versions only, and a small project that builds against it and runs.
 #   cmake -DFROM=install -DTREE=<directory> ...  the tree of cmake --install
+#   cmake -DFROM=archive -DDIST_SCRIPT=<kavori_dist.cmake> ...  the unpacked release archive
 #   with -DWORK_DIR= -DCONSUMER_DIR= -DTOOLCHAIN= -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -33,8 +34,24 @@ set(layout
     share/kavori/resources/sample_page.bmp)
 if(FROM STREQUAL "install")
     set(tree "${TREE}")
+elseif(FROM STREQUAL "archive")
+    set(name "kavori-${VERSION}-win32")
+    run("the release archive's script" "${CMAKE_COMMAND}" "-DKAVORI_DIST_DIR=${WORK_DIR}/dist" -P "${DIST_SCRIPT}")
+    set(archive "${WORK_DIR}/dist/${name}.zip")
+    if(NOT EXISTS "${archive}")
+        message(FATAL_ERROR "the release archive is not ${archive}")
+    endif()
+    file(MAKE_DIRECTORY "${WORK_DIR}/unpacked")
+    run("unpacking ${archive}" "${CMAKE_COMMAND}" -E tar xf "${archive}" WORKING_DIRECTORY "${WORK_DIR}/unpacked")
+    # One top directory, named after the version, holds everything.
+    file(GLOB top RELATIVE "${WORK_DIR}/unpacked" "${WORK_DIR}/unpacked/*")
+    if(NOT top STREQUAL name)
+        message(FATAL_ERROR "the archive's top level is '${top}', not '${name}'")
+    endif()
+    set(tree "${WORK_DIR}/unpacked/${name}")
+    list(APPEND layout LICENSE README.md)
 else()
-    message(FATAL_ERROR "FROM is install")
+    message(FATAL_ERROR "FROM is install or archive")
 endif()
 file(GLOB_RECURSE files RELATIVE "${tree}" "${tree}/*")
 list(SORT files)
