@@ -24,6 +24,7 @@ set(layout
     lib/cmake/kavori/kavoriConfigVersion.cmake
     lib/kavori.lib
     lib/libkavori.dll.a
+    share/kavori/examples/nsis/harbell.nsi
     share/kavori/examples/suite/harbell.ini
     share/kavori/examples/suite/hbsetup.ini
     share/kavori/examples/suite/plugins.ini
