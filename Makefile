@@ -3,7 +3,8 @@
 #   make demo   runs the sample installer on the sample suite with kavori.dll under Wine
 #   make lint   the format check and clang-tidy (make test runs it too)
 #   make tsan   the host build under ThreadSanitizer, and its tests
-.PHONY: test demo setup build lint tsan clean
+#   make dist   the release archive build/dist/kavori-<version>-win32.zip
+.PHONY: test demo setup build lint tsan dist clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -40,6 +41,13 @@ demo: setup
 	@{ cmake --preset windows && cmake --build --preset windows -j $(JOBS) --target sample_installer; } \
 		>build/demo-build.log 2>&1 || { cat build/demo-build.log; exit 1; }
 	@sh tools/run-demo.sh build/demo
+
+# The release archive from the Windows build: the library and the sample
+# resource module are all it installs.
+dist: setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target kavori kavori_sample_res
+	cmake -DKAVORI_DIST_DIR=$(CURDIR)/build/dist -P build/windows/kavori_dist.cmake
 
 clean:
 	rm -rf build

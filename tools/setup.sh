@@ -23,6 +23,8 @@ need xauth xauth
 need imagemagick /usr/bin/convert
 need x11-apps xwd
 need googletest /usr/src/googletest/CMakeLists.txt
+# The NSIS example installer and the tests of the NSIS include.
+need nsis makensis
 i386_missing=no
 if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
     i386_missing=yes

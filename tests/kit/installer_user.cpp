@@ -1,0 +1,313 @@
+// A person at the screen, for an installer under test: starts the installer,
+// waits for each window it expects and works it with real mouse input.
+//
+//   installer_user STEP... -- INSTALLER [ARGUMENT...]
+//
+// Steps, done in order:
+//   next         the Next button of the installer's own wizard, once the
+//                wizard waits for the user
+//   row=TEXT     a click on the row TEXT of the product selection page
+//   page=BUTTON  the selection page's next, back or cancel button
+//
+// It prints what a person would see of each page (title, rows with their
+// marks, the total, the state of Next) and the installer's exit code. It exits
+// with 0 when every step was done and the installer ended; with 1 otherwise,
+// and then it ends the installer itself.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kListControl = 1005;
+constexpr int kTotalControl = 1012;
+constexpr int kBackButton = 12;
+// The wizard's Next button.
+constexpr int kWizardNext = 1;
+// Long enough for a slow machine, short of the test's own timeout.
+constexpr DWORD kWaitMs = 30000;
+constexpr DWORD kPollMs = 50;
+// Time for a click to be handled, and for a window to settle before one.
+constexpr DWORD kSettleMs = 250;
+
+struct Search {
+    DWORD dwProcessId;
+    bool bPage;
+    HWND hwndFound;
+};
+
+// The selection page is the window with the product list; the wizard is
+// the installer's other top-level window, with a Next button.
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lParam) {
+    Search* pSearch = reinterpret_cast<Search*>(lParam);
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hwnd, &dwProcessId);
+    if (dwProcessId != pSearch->dwProcessId || !IsWindowVisible(hwnd)) {
+        return TRUE;
+    }
+    bool bPage = GetDlgItem(hwnd, kListControl) != nullptr;
+    bool bWizard = !bPage && GetDlgItem(hwnd, kWizardNext) != nullptr;
+    if ((pSearch->bPage && bPage) || (!pSearch->bPage && bWizard)) {
+        pSearch->hwndFound = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindInstallerWindow(DWORD dwProcessId, bool bPage) {
+    Search search = {dwProcessId, bPage, nullptr};
+    EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.hwndFound;
+}
+
+std::string WindowText(HWND hwnd) {
+    char szText[512] = {};
+    GetWindowTextA(hwnd, szText, sizeof(szText));
+    return szText;
+}
+
+// Asked for in Unicode: between processes, Wine's ANSI LB_GETTEXT hands back
+// the row's Unicode text. The buffer is larger than any row's.
+std::string RowText(HWND hwndList, int nRow) {
+    wchar_t szText[1024] = {};
+    LRESULT cch = SendMessageW(hwndList, LB_GETTEXTLEN, nRow, 0);
+    if (cch == LB_ERR || cch >= static_cast<LRESULT>(sizeof(szText) / sizeof(szText[0]))) {
+        return "";
+    }
+    SendMessageW(hwndList, LB_GETTEXT, nRow, reinterpret_cast<LPARAM>(szText));
+    char szRow[2048] = {};
+    WideCharToMultiByte(CP_ACP, 0, szText, -1, szRow, sizeof(szRow), nullptr, nullptr);
+    return szRow;
+}
+
+// A left click at the middle of a window's client rectangle, or of a part of
+// it, as the mouse would give it.
+void ClickAt(HWND hwnd, const RECT& rect) {
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(hwnd, &point);
+    int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    int cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    INPUT aInput[3] = {};
+    for (INPUT& input : aInput) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((point.x * 65535LL) / (cxScreen - 1));
+        input.mi.dy = static_cast<LONG>((point.y * 65535LL) / (cyScreen - 1));
+    }
+    aInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    aInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    aInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, aInput, sizeof(INPUT));
+    Sleep(kSettleMs);
+}
+
+void ClickControl(HWND hwndParent, int nId) {
+    HWND hwndControl = GetDlgItem(hwndParent, nId);
+    RECT rect;
+    GetClientRect(hwndControl, &rect);
+    ClickAt(hwndControl, rect);
+}
+
+class InstallerUser {
+public:
+    explicit InstallerUser(const PROCESS_INFORMATION& processIn) : process(processIn) {}
+
+    bool Do(const std::string& step) {
+        if (step == "next") {
+            return ClickWizardNext();
+        }
+        if (step.rfind("row=", 0) == 0) {
+            return ClickRow(step.substr(4));
+        }
+        if (step == "page=next") {
+            return EndPage(IDOK, "Next");
+        }
+        if (step == "page=back") {
+            return EndPage(kBackButton, "Back");
+        }
+        if (step == "page=cancel") {
+            return EndPage(IDCANCEL, "Cancel");
+        }
+        std::printf("Unknown step: %s\n", step.c_str());
+        return false;
+    }
+
+private:
+    bool Ended() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
+
+    // The wizard waits for the user when it is enabled and no page of ours
+    // is up, and stays so for a moment: it is briefly enabled between pages.
+    HWND WaitForWizard() const {
+        DWORD dwStart = GetTickCount();
+        int nSteady = 0;
+        while (GetTickCount() - dwStart < kWaitMs && !Ended()) {
+            HWND hwndWizard = FindInstallerWindow(process.dwProcessId, false);
+            bool bWaiting = hwndWizard != nullptr && IsWindowEnabled(hwndWizard) &&
+                            IsWindowEnabled(GetDlgItem(hwndWizard, kWizardNext)) &&
+                            FindInstallerWindow(process.dwProcessId, true) == nullptr;
+            nSteady = bWaiting ? nSteady + 1 : 0;
+            if (nSteady * kPollMs >= kSettleMs) {
+                return hwndWizard;
+            }
+            Sleep(kPollMs);
+        }
+        return nullptr;
+    }
+
+    HWND WaitForPage() {
+        DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < kWaitMs && !Ended()) {
+            HWND hwndPage = FindInstallerWindow(process.dwProcessId, true);
+            if (hwndPage != nullptr) {
+                if (hwndPage != hwndShown) {
+                    hwndShown = hwndPage;
+                    SetForegroundWindow(hwndPage);
+                    Sleep(kSettleMs);
+                    std::printf("The page \"%s\" is shown.\n", WindowText(hwndPage).c_str());
+                    PrintPage(hwndPage);
+                }
+                return hwndPage;
+            }
+            Sleep(kPollMs);
+        }
+        std::printf("No selection page came up.\n");
+        return nullptr;
+    }
+
+    bool ClickWizardNext() {
+        HWND hwndWizard = WaitForWizard();
+        if (hwndWizard == nullptr) {
+            std::printf("The wizard did not wait for the user.\n");
+            return false;
+        }
+        std::printf("The user clicks the wizard's Next.\n");
+        SetForegroundWindow(hwndWizard);
+        ClickControl(hwndWizard, kWizardNext);
+        return true;
+    }
+
+    bool ClickRow(const std::string& wanted) {
+        HWND hwndPage = WaitForPage();
+        if (hwndPage == nullptr) {
+            return false;
+        }
+        HWND hwndList = GetDlgItem(hwndPage, kListControl);
+        int nRows = static_cast<int>(SendMessageA(hwndList, LB_GETCOUNT, 0, 0));
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            if (RowText(hwndList, nRow) == wanted) {
+                RECT rect;
+                SendMessageA(hwndList, LB_GETITEMRECT, nRow, reinterpret_cast<LPARAM>(&rect));
+                std::printf("The user clicks the row \"%s\".\n", wanted.c_str());
+                ClickAt(hwndList, rect);
+                return true;
+            }
+        }
+        std::printf("The page has no row \"%s\".\n", wanted.c_str());
+        PrintPage(hwndPage);
+        return false;
+    }
+
+    bool EndPage(int nButton, const char* pchButton) {
+        HWND hwndPage = WaitForPage();
+        if (hwndPage == nullptr) {
+            return false;
+        }
+        PrintPage(hwndPage);
+        std::printf("The user clicks %s on the page.\n", pchButton);
+        std::fflush(stdout);
+        ClickControl(hwndPage, nButton);
+        DWORD dwStart = GetTickCount();
+        while (IsWindow(hwndPage) && GetTickCount() - dwStart < kWaitMs) {
+            Sleep(kPollMs);
+        }
+        if (IsWindow(hwndPage)) {
+            std::printf("The page stayed after %s.\n", pchButton);
+            return false;
+        }
+        hwndShown = nullptr;
+        return true;
+    }
+
+    static void PrintPage(HWND hwndPage) {
+        HWND hwndList = GetDlgItem(hwndPage, kListControl);
+        int nRows = static_cast<int>(SendMessageA(hwndList, LB_GETCOUNT, 0, 0));
+        std::printf("The page shows %d rows:\n", nRows);
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            bool bMarked = SendMessageA(hwndList, LB_GETSEL, nRow, 0) > 0;
+            std::printf("  [%c] %s\n", bMarked ? 'x' : ' ', RowText(hwndList, nRow).c_str());
+        }
+        char szTotal[64] = {};
+        GetDlgItemTextA(hwndPage, kTotalControl, szTotal, sizeof(szTotal));
+        std::printf("Space required: %s; Next is %s.\n", szTotal,
+                    IsWindowEnabled(GetDlgItem(hwndPage, IDOK)) ? "enabled" : "disabled");
+    }
+
+    PROCESS_INFORMATION process;
+    HWND hwndShown = nullptr;
+};
+
+// One argument of a command line, quoted as the C runtime splits it again.
+std::string Quoted(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+        return argument;
+    }
+    std::string quoted = "\"";
+    size_t nBackslashes = 0;
+    for (char ch : argument) {
+        if (ch == '\\') {
+            ++nBackslashes;
+            continue;
+        }
+        quoted.append(ch == '"' ? nBackslashes * 2 + 1 : nBackslashes, '\\');
+        nBackslashes = 0;
+        quoted += ch;
+    }
+    quoted.append(nBackslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What the user saw up to a hang is the point of the output.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::vector<std::string> steps;
+    int nCommand = 1;
+    while (nCommand < argc && std::strcmp(argv[nCommand], "--") != 0) {
+        steps.push_back(argv[nCommand++]);
+    }
+    if (nCommand + 1 >= argc) {
+        std::printf("usage: installer_user STEP... -- INSTALLER [ARGUMENT...]\n");
+        return 1;
+    }
+    std::string commandLine;
+    for (int i = nCommand + 1; i < argc; ++i) {
+        commandLine += (commandLine.empty() ? "" : " ") + Quoted(argv[i]);
+    }
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("Cannot start %s (error %lu).\n", commandLine.c_str(), GetLastError());
+        return 1;
+    }
+    InstallerUser user(process);
+    bool bDone = true;
+    for (size_t i = 0; i < steps.size() && bDone; ++i) {
+        bDone = user.Do(steps[i]);
+    }
+    if (!bDone || WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
+        std::printf(bDone ? "The installer did not end.\n" : "The user gives up and ends the installer.\n");
+        TerminateProcess(process.hProcess, 1);
+        bDone = false;
+    } else {
+        DWORD dwExitCode = 0;
+        GetExitCodeProcess(process.hProcess, &dwExitCode);
+        std::printf("The installer exited with %lu.\n", dwExitCode);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return bDone ? 0 : 1;
+}

@@ -1,0 +1,105 @@
+# What an installer author gets, used as an author uses it: a kavori tree laid
+# out as documented, a package that find_package accepts for the right
+# versions only, and a small project that builds against it and runs.
+#   cmake -DFROM=install -DTREE=<directory> ...  the tree of cmake --install
+#   cmake -DFROM=archive -DDIST_SCRIPT=<kavori_dist.cmake> ...  the unpacked release archive
+#   with -DWORK_DIR= -DCONSUMER_DIR= -DTOOLCHAIN= -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
+cmake_policy(VERSION 3.21)
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+function(run what)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${result}):\n${output}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# ---- the tree ----------------------------------------------------------------
+set(layout
+    bin/kavori.dll
+    include/kavori.h
+    lib/cmake/kavori/kavoriConfig.cmake
+    lib/cmake/kavori/kavoriConfigVersion.cmake
+    lib/kavori.lib
+    lib/libkavori.dll.a
+    share/kavori/examples/nsis/harbell.nsi
+    share/kavori/examples/suite/harbell.ini
+    share/kavori/examples/suite/hbsetup.ini
+    share/kavori/examples/suite/plugins.ini
+    share/kavori/examples/suite/products.ini
+    share/kavori/kavori.nsh
+    share/kavori/resources/kavori_sample_res.dll
+    share/kavori/resources/kavori_sample_res.rc
+    share/kavori/resources/sample_page.bmp)
+if(FROM STREQUAL "install")
+    set(tree "${TREE}")
+elseif(FROM STREQUAL "archive")
+    set(name "kavori-${VERSION}-win32")
+    run("the release archive's script" "${CMAKE_COMMAND}" "-DKAVORI_DIST_DIR=${WORK_DIR}/dist" -P "${DIST_SCRIPT}")
+    set(archive "${WORK_DIR}/dist/${name}.zip")
+    if(NOT EXISTS "${archive}")
+        message(FATAL_ERROR "the release archive is not ${archive}")
+    endif()
+    file(MAKE_DIRECTORY "${WORK_DIR}/unpacked")
+    run("unpacking ${archive}" "${CMAKE_COMMAND}" -E tar xf "${archive}" WORKING_DIRECTORY "${WORK_DIR}/unpacked")
+    # One top directory, named after the version, holds everything.
+    file(GLOB top RELATIVE "${WORK_DIR}/unpacked" "${WORK_DIR}/unpacked/*")
+    if(NOT top STREQUAL name)
+        message(FATAL_ERROR "the archive's top level is '${top}', not '${name}'")
+    endif()
+    set(tree "${WORK_DIR}/unpacked/${name}")
+    list(APPEND layout LICENSE README.md)
+else()
+    message(FATAL_ERROR "FROM is install or archive")
+endif()
+file(GLOB_RECURSE files RELATIVE "${tree}" "${tree}/*")
+list(SORT files)
+list(SORT layout)
+if(NOT files STREQUAL layout)
+    string(REPLACE ";" "\n  " files "${files}")
+    string(REPLACE ";" "\n  " layout "${layout}")
+    message(FATAL_ERROR "the tree holds\n  ${files}\nnot\n  ${layout}")
+endif()
+
+# ---- the package's versions ----------------------------------------------------
+# requested version, pointer size, accepted
+set(requests "5|4|TRUE" "5.1|4|TRUE" "${VERSION}|4|TRUE" "5.99|4|FALSE" "6.0|4|FALSE" "4.9|4|FALSE" "5.1|8|FALSE")
+foreach(request IN LISTS requests)
+    string(REPLACE "|" ";" fields "${request}")
+    list(GET fields 0 PACKAGE_FIND_VERSION)
+    list(GET fields 1 CMAKE_SIZEOF_VOID_P)
+    list(GET fields 2 accepted)
+    string(REPLACE "." ";" parts "${PACKAGE_FIND_VERSION}")
+    list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+    unset(PACKAGE_VERSION_COMPATIBLE)
+    unset(PACKAGE_VERSION_UNSUITABLE)
+    include("${tree}/lib/cmake/kavori/kavoriConfigVersion.cmake")
+    set(found FALSE)
+    if(PACKAGE_VERSION_COMPATIBLE AND NOT PACKAGE_VERSION_UNSUITABLE)
+        set(found TRUE)
+    endif()
+    if(NOT found STREQUAL accepted)
+        message(FATAL_ERROR "kavori ${PACKAGE_VERSION} for version ${PACKAGE_FIND_VERSION}, "
+                            "${CMAKE_SIZEOF_VOID_P}-byte pointers: accepted ${found}, expected ${accepted}")
+    endif()
+endforeach()
+
+# ---- an author's project -----------------------------------------------------------
+set(build "${WORK_DIR}/build")
+run("configuring the consumer project" "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${build}"
+    "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DCMAKE_PREFIX_PATH=${tree}" -DCMAKE_BUILD_TYPE=Release)
+run("building the consumer project" "${CMAKE_COMMAND}" --build "${build}")
+foreach(program consumer_c consumer_cxx)
+    # Linked with the library: it is in the program's import table.
+    run("reading ${program}'s imports" "${OBJDUMP}" -p "${build}/${program}.exe")
+    if(NOT output MATCHES "DLL Name: kavori\\.dll")
+        message(FATAL_ERROR "${program}.exe does not import kavori.dll")
+    endif()
+    run("${program}" "${EMULATOR}" "${build}/${program}.exe" "${tree}/share/kavori/examples/suite")
+    if(NOT output MATCHES "The library answered as expected")
+        message(FATAL_ERROR "${program} said:\n${output}")
+    endif()
+    message("${program}: ${output}")
+endforeach()
