@@ -59,14 +59,36 @@ struct TraceState {
     bool bLockCreated;
     CRITICAL_SECTION lock;
     long long (*pfnNow)();
+    // The date column of the second tDateColumn, while bDateColumnKept.
+    bool bDateColumnKept;
+    long long tDateColumn;
+    char szDateColumn[TraceLog::kDateColumnSize];
 };
 
 // Being constexpr proves that the state needs no code to be initialised.
-constexpr TraceState kLoadState = {kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr};
+constexpr TraceState kLoadState = {
+    kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr, false, 0, {},
+};
 TraceState g_state = kLoadState;
 
+// The calendar time in seconds. The Windows runtime's time() asks for the time
+// zone on every call, which costs more than writing a line; the system clock
+// it reads is this one, counted from 1601 in 100 ns steps.
+long long CalendarSeconds() {
+#ifdef _WIN32
+    constexpr unsigned long long kStepsPerSecond = 10000000ULL;
+    constexpr unsigned long long kSecondsFrom1601To1970 = 11644473600ULL;
+    FILETIME ftNow;
+    GetSystemTimeAsFileTime(&ftNow);
+    unsigned long long qwSteps = (static_cast<unsigned long long>(ftNow.dwHighDateTime) << 32) | ftNow.dwLowDateTime;
+    return static_cast<long long>(qwSteps / kStepsPerSecond - kSecondsFrom1601To1970);
+#else
+    return static_cast<long long>(std::time(nullptr));
+#endif
+}
+
 long long NowSeconds() {
-    return g_state.pfnNow != nullptr ? g_state.pfnNow() : static_cast<long long>(std::time(nullptr));
+    return g_state.pfnNow != nullptr ? g_state.pfnNow() : CalendarSeconds();
 }
 
 // Taking the lock creates it first when it is absent.
@@ -209,6 +231,19 @@ void LocalTime(long long tNow, std::tm& tmLocal) {
 #endif
 }
 
+// Lines come many to a second, and the local time costs more than a line on
+// some systems: the column is made once for each second.
+const char* DateColumn(long long tNow) {
+    if (!g_state.bDateColumnKept || g_state.tDateColumn != tNow) {
+        std::tm tmLocal = {};
+        LocalTime(tNow, tmLocal);
+        TraceLog::FormatDateColumn(tmLocal, g_state.szDateColumn, TraceLog::kDateColumnSize);
+        g_state.tDateColumn = tNow;
+        g_state.bDateColumnKept = true;
+    }
+    return g_state.szDateColumn;
+}
+
 }  // namespace
 
 void TraceLog::Start(const char* pchModuleName) {
@@ -291,10 +326,7 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
         line.Taken();
     }
     if (options.bShowDateTime) {
-        std::tm tmLocal = {};
-        LocalTime(NowSeconds(), tmLocal);
-        FormatDateColumn(tmLocal, line.End(), kDateColumnSize);
-        line.Taken();
+        line.Append(DateColumn(NowSeconds()));
     }
     if (options.bShowTickCount) {
         std::snprintf(line.End(), kHexColumnSize, "%08lX\t", static_cast<unsigned long>(GetTickCount()));
@@ -418,8 +450,10 @@ void TraceLog::ResetForTesting() {
     g_state.szOutputFileName[0] = '\0';
     g_state.bOptionsEchoed = false;
     g_state.pfnNow = nullptr;
+    g_state.bDateColumnKept = false;
 }
 
 void TraceLog::SetClockForTesting(long long (*pfnNow)()) {
     g_state.pfnNow = pfnNow;
+    g_state.bDateColumnKept = false;
 }
