@@ -23,6 +23,8 @@ need xauth xauth
 need imagemagick /usr/bin/convert
 need x11-apps xwd
 need googletest /usr/src/googletest/CMakeLists.txt
+# make bench, host build.
+need libbenchmark-dev /usr/include/benchmark/benchmark.h
 i386_missing=no
 if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
     i386_missing=yes
