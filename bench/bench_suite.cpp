@@ -169,7 +169,7 @@ std::string TracedLibrary::LogPath() {
     return WindowsDirectory() + kSeparator + kLogName;
 }
 
-int PlatformCalls(const Suite& suite) {
+int PlatformCalls(const Suite& suite, const std::function<void()>& fnAfterCall) {
     const char* pchProducts = suite.ProductFile().c_str();
     const char* pchPlugIns = suite.PlugInFile().c_str();
     char szText[kTextSize];
@@ -182,12 +182,14 @@ int PlatformCalls(const Suite& suite) {
         DWORD cchProduct =
             GetPrivateProfileStringA(kSuiteProductsSection, szKey, kMissingText, szProduct, kTextSize, pchProducts);
         ++nCalls;
+        fnAfterCall();
         if (cchProduct == 0 || std::strcmp(szProduct, kMissingText) == 0) {
             break;
         }
         // The plug-in's name comes first, to name its section, and again with the other settings.
         GetPrivateProfileStringA(szProduct, "PlugInDLL", kMissingText, szText, kTextSize, pchProducts);
         ++nCalls;
+        fnAfterCall();
         std::string strPlugIn = szText;
         for (const SettingDefinition* pRow = kProductSettingTable; pRow->dwId != kTableEnd; ++pRow) {
             if (!pRow->bInitialRead || pRow->dwStorageIndex == kNoProductStorage) {
@@ -200,12 +202,14 @@ int PlatformCalls(const Suite& suite) {
             if (pRow->nType == kTypeInteger) {
                 UINT uValue = GetPrivateProfileIntA(pchSection, pRow->pchName, kMissingFirst, pchFile);
                 if (uValue == static_cast<UINT>(kMissingFirst)) {
+                    fnAfterCall();
                     GetPrivateProfileIntA(pchSection, pRow->pchName, kMissingSecond, pchFile);
                     ++nCalls;
                 }
             } else {
                 GetPrivateProfileStringA(pchSection, pRow->pchName, kMissingText, szText, kTextSize, pchFile);
             }
+            fnAfterCall();
         }
         ++nRead;
     }
@@ -344,6 +348,40 @@ std::string LastTraceLines() {
     return strLines;
 }
 
+namespace {
+
+// The debugger output of a library that was not started has no date column.
+std::string WithoutDateColumn(std::string strLine) {
+    size_t nFirstTab = strLine.find('\t');
+    size_t nSecondTab = nFirstTab != std::string::npos ? strLine.find('\t', nFirstTab + 1) : std::string::npos;
+    if (nSecondTab != std::string::npos) {
+        strLine.erase(nFirstTab + 1, nSecondTab - nFirstTab);
+    }
+    return strLine;
+}
+
+// The text a trace file holds, as the trace printed it: a text-mode file on
+// Windows ends its lines with CR LF.
+std::vector<std::string> PrintedLines(const std::string& strBytes) {
+    std::vector<std::string> aLines;
+    std::string strLine;
+    for (size_t n = 0; n < strBytes.size(); ++n) {
+#ifdef _WIN32
+        if (strBytes[n] == '\r' && n + 1 < strBytes.size() && strBytes[n + 1] == '\n') {
+            continue;
+        }
+#endif
+        strLine += strBytes[n];
+        if (strBytes[n] == '\n') {
+            aLines.push_back(strLine);
+            strLine.clear();
+        }
+    }
+    return aLines;
+}
+
+}  // namespace
+
 BareLines::BareLines(const TempDir& dir, const std::string& strLogLines) {
     size_t nStart = 0;
     for (int n = 0; n < kLinesPerTraceCall; ++n) {
@@ -353,11 +391,7 @@ BareLines::BareLines(const TempDir& dir, const std::string& strLogLines) {
         }
         aFileLines[n] = strLogLines.substr(nStart, nEnd - nStart);
         nStart = nEnd;
-        // The debugger output of a library that was not started has no date column.
-        size_t nFirstTab = aFileLines[n].find('\t');
-        size_t nSecondTab = aFileLines[n].find('\t', nFirstTab + 1);
-        aDebuggerLines[n] = aFileLines[n];
-        aDebuggerLines[n].erase(nFirstTab + 1, nSecondTab - nFirstTab);
+        aDebuggerLines[n] = WithoutDateColumn(aFileLines[n]);
     }
     pFile = std::fopen(dir.File("bare.log").c_str(), "a");
     if (pFile == nullptr) {
@@ -380,6 +414,51 @@ void BareLines::WriteToDebugger() const {
     for (const std::string& strLine : aDebuggerLines) {
         OutputDebugStringA(strLine.c_str());
     }
+}
+
+InitialisationLines::InitialisationLines(const TempDir& dir, const Suite& suiteIn)
+    : suite(suiteIn), nCalls(PlatformCalls(suiteIn)) {
+    {
+        TracedLibrary library(TraceState::LogFile);
+        size_t cbBefore = ReadFileBytes(TracedLibrary::LogPath()).size();
+        library.Initialize(suite);
+        aFileLines = PrintedLines(ReadFileBytes(TracedLibrary::LogPath()).substr(cbBefore));
+    }
+    for (const std::string& strLine : aFileLines) {
+        aDebuggerLines.push_back(WithoutDateColumn(strLine));
+    }
+    pFile = std::fopen(dir.File("initialisation.log").c_str(), "a");
+    if (aFileLines.empty() || pFile == nullptr) {
+        Fail("no lines of an initialisation to write bare");
+    }
+}
+
+InitialisationLines::~InitialisationLines() {
+    std::fclose(pFile);
+}
+
+template <typename Write>
+void InitialisationLines::PlatformCallsWith(const std::vector<std::string>& aLines, Write fnWrite) {
+    size_t nCall = 0;
+    size_t nWritten = 0;
+    PlatformCalls(suite, [&] {
+        ++nCall;
+        size_t nDue = aLines.size() * nCall / static_cast<size_t>(nCalls);
+        for (; nWritten < nDue && nWritten < aLines.size(); ++nWritten) {
+            fnWrite(aLines[nWritten]);
+        }
+    });
+}
+
+void InitialisationLines::PlatformCallsWithFileLines() {
+    PlatformCallsWith(aFileLines, [this](const std::string& strLine) {
+        std::fwrite(strLine.data(), 1, strLine.size(), pFile);
+        std::fflush(pFile);
+    });
+}
+
+void InitialisationLines::PlatformCallsWithDebuggerLines() {
+    PlatformCallsWith(aDebuggerLines, [](const std::string& strLine) { OutputDebugStringA(strLine.c_str()); });
 }
 
 void Fail(const std::string& strWhat) {

@@ -8,9 +8,11 @@
 #include "test_files.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -73,8 +75,9 @@ private:
 // The platform calls an initialisation of the suite makes, made directly and
 // in its order: for each product of the list, the plug-in's name, then every
 // setting read at the start from its section.
-// Returns the number of calls made.
-int PlatformCalls(const Suite& suite);
+// Returns the number of calls made; fnAfterCall runs after each of them.
+int PlatformCalls(
+    const Suite& suite, const std::function<void()>& fnAfterCall = [] {});
 
 // What the host layer cannot do without: one look at the file (its identity)
 // for each of nLooks calls.
@@ -114,6 +117,32 @@ public:
 private:
     std::string aFileLines[kLinesPerTraceCall];
     std::string aDebuggerLines[kLinesPerTraceCall];
+    FILE* pFile = nullptr;
+};
+
+// The lines one initialisation of a suite leaves in the log, written again
+// bare and spread evenly between its platform calls: what the trace costs at
+// least, as the lines are written, one by one, while the calls are made.
+class InitialisationLines {
+public:
+    InitialisationLines(const TempDir& dir, const Suite& suiteIn);
+    InitialisationLines(const InitialisationLines&) = delete;
+    InitialisationLines& operator=(const InitialisationLines&) = delete;
+    ~InitialisationLines();
+
+    // Each line with one write and one flush, to a stream of its own.
+    void PlatformCallsWithFileLines();
+    // Each line, without the date column, with one debugger output call.
+    void PlatformCallsWithDebuggerLines();
+
+private:
+    template <typename Write>
+    void PlatformCallsWith(const std::vector<std::string>& aLines, Write fnWrite);
+
+    const Suite& suite;
+    int nCalls;
+    std::vector<std::string> aFileLines;
+    std::vector<std::string> aDebuggerLines;
     FILE* pFile = nullptr;
 };
 

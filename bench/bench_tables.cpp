@@ -61,15 +61,6 @@ std::string Verdict(bool bOwnGoal, bool bMet, bool& bAllMet) {
     return bMet ? "met" : "NOT MET";
 }
 
-size_t StateIndex(TraceState state) {
-    for (size_t n = 0; n < kStateCount; ++n) {
-        if (kTraceStates[n] == state) {
-            return n;
-        }
-    }
-    return 0;
-}
-
 void PrintInitialisation(const Figures& figures, std::ostream& out) {
     out << "Product initialisation (KAVORI_InitializeProductInfo), milliseconds per call\n";
     out << "  products  debugger output     log file      notrace  platform calls  read and scan\n";
@@ -88,14 +79,16 @@ void PrintInitialisation(const Figures& figures, std::ostream& out) {
 void PrintWindowsGoals(const Figures& figures, bool& bAllMet, std::ostream& out) {
     out << "Windows build goals: KAVORI_InitializeProductInfo with " << kLargestSuite
         << " products, as a ratio to the same platform calls\n";
-    out << "  " << Left("trace state", 48) << Left("ratio", 10) << Left("goal", 10) << "\n";
+    out << "  " << Left("trace state", 48) << Left("ratio", 10) << Left("floor", 10) << Left("goal", 10) << "\n";
     for (const StateGoal& goal : kWindowsGoals) {
-        double dRatio = figures.aToPlatformCalls[StateIndex(goal.state)][kLargest];
+        size_t nState = StateIndex(goal.state);
+        double dRatio = figures.aToPlatformCalls[nState][kLargest];
         out << "  " << Left(StateTitle(goal.state), 48) << Left(Times(dRatio, 2), 10)
-            << Left("<= " + Times(goal.dMaxRatio, 2), 10) << Verdict(kWindowsBuild, dRatio <= goal.dMaxRatio, bAllMet)
-            << "\n";
+            << Left(Times(figures.aFloorToPlatformCalls[nState], 2), 10) << Left("<= " + Times(goal.dMaxRatio, 2), 10)
+            << Verdict(kWindowsBuild, dRatio <= goal.dMaxRatio, bAllMet) << "\n";
     }
-    out << "\n";
+    out << "  floor: the same platform calls with the lines of one initialisation written bare between them,\n"
+        << "  each with one write and one flush, or one debugger output call\n\n";
 }
 
 void PrintHostGoals(const Figures& figures, bool& bAllMet, std::ostream& out) {
@@ -154,6 +147,15 @@ void PrintTraceLines(const Figures& figures, std::ostream& out) {
 
 }  // namespace
 
+size_t StateIndex(TraceState state) {
+    for (size_t n = 0; n < kStateCount; ++n) {
+        if (kTraceStates[n] == state) {
+            return n;
+        }
+    }
+    return 0;
+}
+
 const char* MemoryCallName(size_t nCall) {
     switch (nCall) {
         case kGetGeneral:
@@ -170,6 +172,10 @@ const char* MemoryCallName(size_t nCall) {
 }
 
 void RatiosOfFigures(Figures& figures) {
+    double dCalls = figures.aPlatformCalls[kLargest];
+    figures.aFloorToPlatformCalls[StateIndex(TraceState::DebuggerOutput)] = figures.dCallsWithDebuggerLines / dCalls;
+    figures.aFloorToPlatformCalls[StateIndex(TraceState::LogFile)] = figures.dCallsWithLogLines / dCalls;
+    figures.aFloorToPlatformCalls[StateIndex(TraceState::NoTrace)] = 1.0;
     for (size_t nState = 0; nState < kStateCount; ++nState) {
         for (size_t nSize = 0; nSize < kSizeCount; ++nSize) {
             figures.aToPlatformCalls[nState][nSize] =

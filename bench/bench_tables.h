@@ -24,6 +24,11 @@ struct Figures {
     // scan; a harness that measures in rounds takes the median of each round's ratio.
     double aToPlatformCalls[kStateCount][kSizeCount] = {};
     double aToReadAndScan[kStateCount][kSizeCount] = {};
+    // The largest suite's platform calls with an initialisation's lines
+    // written bare between them (InitialisationLines), and against the calls alone.
+    double dCallsWithLogLines = 0;
+    double dCallsWithDebuggerLines = 0;
+    double aFloorToPlatformCalls[kStateCount] = {};
     double aMemoryCalls[kMemoryCallCount][kStateCount] = {};
     // Per line: through the library, and the same bytes written bare.
     double dLogLine = 0;
@@ -33,6 +38,8 @@ struct Figures {
 };
 
 const char* MemoryCallName(size_t nCall);
+// A trace state's place in kTraceStates and in the figures.
+size_t StateIndex(TraceState state);
 
 // The ratios from the figures themselves.
 void RatiosOfFigures(Figures& figures);

@@ -120,6 +120,19 @@ int RunBenchmark(int argc, char** argv) {
         });
     }
 
+    InitialisationLines initialisationLines(dir, *apSuites.back());
+    InitialisationLines* pLines = &initialisationLines;
+    Register("platform_calls_with_lines/log_file", [pLines](benchmark::State& state) {
+        for (auto _ : state) {
+            pLines->PlatformCallsWithFileLines();
+        }
+    });
+    Register("platform_calls_with_lines/debugger_output", [pLines](benchmark::State& state) {
+        for (auto _ : state) {
+            pLines->PlatformCallsWithDebuggerLines();
+        }
+    });
+
     const Suite* pSmall = apSuites[1].get();
     using MemoryFunction = void (*)(KavoriLibrary&);
     const MemoryFunction apfnMemory[kMemoryCallCount] = {GetGeneral, SetGeneral, GetProduct, SetProduct};
@@ -208,6 +221,8 @@ int RunBenchmark(int argc, char** argv) {
     figures.dDebuggerLine = reporter.Seconds("trace_lines/debugger_output") / kLinesPerTraceCall;
     figures.dBareLogLine = reporter.Seconds("bare_lines/log_file") / kLinesPerTraceCall;
     figures.dBareDebuggerLine = reporter.Seconds("bare_lines/debugger_output") / kLinesPerTraceCall;
+    figures.dCallsWithLogLines = reporter.Seconds("platform_calls_with_lines/log_file");
+    figures.dCallsWithDebuggerLines = reporter.Seconds("platform_calls_with_lines/debugger_output");
     RatiosOfFigures(figures);
     PrintTables(figures, std::cout);
     return 0;

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // Long enough for the clock; a slower operation makes a batch of one call.
 constexpr double kBatchSeconds = 0.2;
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 
 double SecondsSince(Clock::time_point tStart) {
     return std::chrono::duration<double>(Clock::now() - tStart).count();
@@ -163,6 +163,19 @@ int RunBenchmark(int argc, char** argv) {
             &figures.aFileLooks[nSize]);
     }
 
+    InitialisationLines initialisationLines(dir, *apSuites.back());
+    InitialisationLines* pLines = &initialisationLines;
+    size_t nWithLogLines = aFigures.size();
+    aFigures.emplace_back(
+        kSizeCount - 1, "platform_calls_with_lines/log_file",
+        [pLines](long nCalls) { return TimeCalls(nCalls, [&] { pLines->PlatformCallsWithFileLines(); }); },
+        &figures.dCallsWithLogLines);
+    size_t nWithDebuggerLines = aFigures.size();
+    aFigures.emplace_back(
+        kSizeCount - 1, "platform_calls_with_lines/debugger_output",
+        [pLines](long nCalls) { return TimeCalls(nCalls, [&] { pLines->PlatformCallsWithDebuggerLines(); }); },
+        &figures.dCallsWithDebuggerLines);
+
     using MemoryFunction = void (*)(KavoriLibrary&);
     const MemoryFunction apfnMemory[kMemoryCallCount] = {GetGeneral, SetGeneral, GetProduct, SetProduct};
     const Suite* pSmall = apSuites[1].get();
@@ -213,6 +226,11 @@ int RunBenchmark(int argc, char** argv) {
         return 0;
     }
     Run(aFigures);
+    RatiosOfFigures(figures);
+    const Figure& largestCalls = aFigures[anPlatformCalls[kSizeCount - 1]];
+    figures.aFloorToPlatformCalls[StateIndex(TraceState::LogFile)] = MedianRatio(aFigures[nWithLogLines], largestCalls);
+    figures.aFloorToPlatformCalls[StateIndex(TraceState::DebuggerOutput)] =
+        MedianRatio(aFigures[nWithDebuggerLines], largestCalls);
     for (size_t nState = 0; nState < kStateCount; ++nState) {
         for (size_t nSize = 0; nSize < kSizeCount; ++nSize) {
             const Figure& initialize = aFigures[anInitialize[nState][nSize]];
