@@ -4,7 +4,8 @@
 #   make lint   the format check and clang-tidy (make test runs it too)
 #   make tsan   the host build under ThreadSanitizer, and its tests
 #   make dist   the release archive build/dist/kavori-<version>-win32.zip
-.PHONY: test demo setup build lint tsan dist clean
+#   make bench  the speed of both builds against the platform calls (not a test)
+.PHONY: test demo setup build lint tsan dist bench clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -33,6 +34,17 @@ tsan: setup
 	cmake --preset host-tsan >/dev/null
 	cmake --build --preset host-tsan -j $(JOBS)
 	ctest --preset host-tsan -j $(JOBS)
+
+# Optimised builds of their own, without the tests; the Windows one runs under
+# Wine with a prefix of its own, whose server is stopped at the end.
+bench: setup
+	cmake --preset host-bench >/dev/null
+	cmake --preset windows-bench >/dev/null
+	cmake --build --preset host-bench -j $(JOBS)
+	cmake --build --preset windows-bench -j $(JOBS)
+	build/host-bench/bin/kavori_bench
+	WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix sh cmake/wine-run.sh build/windows-bench/bin/kavori_bench.exe; \
+		status=$$?; WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix wineserver -k 2>/dev/null; exit $$status
 
 # The sample run: the Windows build only, quiet unless the build fails. Its plan
 # is examples/installer/demo.plan, which the sample installer's test runs too.

@@ -25,6 +25,8 @@ need x11-apps xwd
 need googletest /usr/src/googletest/CMakeLists.txt
 # The NSIS example installer and the tests of the NSIS include.
 need nsis makensis
+# make bench, host build.
+need libbenchmark-dev /usr/include/benchmark/benchmark.h
 i386_missing=no
 if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386; then
     i386_missing=yes

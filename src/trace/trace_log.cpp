@@ -32,6 +32,14 @@ constexpr int kVersionMajor = KAVORI_VERSION_MAJOR;
 constexpr int kVersionMinor = KAVORI_VERSION_MINOR;
 constexpr int kVersionBuild = KAVORI_VERSION_BUILD;
 
+// Room for the columns of a line, each with a terminator: "3\t", a thread id of
+// eight digits and a tab, the date column, and a tick count of eight digits and a tab.
+constexpr size_t kLevelColumnSize = 3;
+constexpr size_t kHexColumnSize = 10;
+constexpr size_t kColumnsSize = kLevelColumnSize + kHexColumnSize + TraceLog::kDateColumnSize + kHexColumnSize;
+// A whole line: the columns, an indentation of at most a line, and the message.
+constexpr size_t kOutputLineSize = kColumnsSize + (TraceLog::kLineSize - 1) + TraceLog::kLineSize;
+
 // The streams are plain pointers that Close shuts when the root scope closes.
 // An owner would give the state a destructor, registered when this file is
 // initialised, in an order that the other files' objects do not share: at
@@ -46,18 +54,41 @@ struct TraceState {
     char szOutputFileName[TraceLog::kPathSize];
     bool bOptionsEchoed;
     FILE* pConfigFile;
-    char szLine[TraceLog::kLineSize];
+    // The configuration reader's line, and the output line assembled whole.
+    char szLine[kOutputLineSize];
     bool bLockCreated;
     CRITICAL_SECTION lock;
     long long (*pfnNow)();
+    // The date column of the second tDateColumn, while bDateColumnKept.
+    bool bDateColumnKept;
+    long long tDateColumn;
+    char szDateColumn[TraceLog::kDateColumnSize];
 };
 
 // Being constexpr proves that the state needs no code to be initialised.
-constexpr TraceState kLoadState = {kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr};
+constexpr TraceState kLoadState = {
+    kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr, false, 0, {},
+};
 TraceState g_state = kLoadState;
 
+// The calendar time in seconds. The Windows runtime's time() asks for the time
+// zone on every call, which costs more than writing a line; the system clock
+// it reads is this one, counted from 1601 in 100 ns steps.
+long long CalendarSeconds() {
+#ifdef _WIN32
+    constexpr unsigned long long kStepsPerSecond = 10000000ULL;
+    constexpr unsigned long long kSecondsFrom1601To1970 = 11644473600ULL;
+    FILETIME ftNow;
+    GetSystemTimeAsFileTime(&ftNow);
+    unsigned long long qwSteps = (static_cast<unsigned long long>(ftNow.dwHighDateTime) << 32) | ftNow.dwLowDateTime;
+    return static_cast<long long>(qwSteps / kStepsPerSecond - kSecondsFrom1601To1970);
+#else
+    return static_cast<long long>(std::time(nullptr));
+#endif
+}
+
 long long NowSeconds() {
-    return g_state.pfnNow != nullptr ? g_state.pfnNow() : static_cast<long long>(std::time(nullptr));
+    return g_state.pfnNow != nullptr ? g_state.pfnNow() : CalendarSeconds();
 }
 
 // Taking the lock creates it first when it is absent.
@@ -87,14 +118,43 @@ const char* LevelColumn(DWORD dwPrintLevel) {
     }
 }
 
-void WritePiece(const char* pchText) {
+// One output call per line: a debugger output call costs far more than the
+// line's formatting, and so does each flush.
+void WriteText(const char* pchText, size_t cchText) {
     if (g_state.pOutputFile != nullptr) {
-        std::fputs(pchText, g_state.pOutputFile);
+        std::fwrite(pchText, 1, cchText, g_state.pOutputFile);
         std::fflush(g_state.pOutputFile);
     } else {
         OutputDebugStringA(pchText);
     }
 }
+
+void WritePiece(const char* pchText) {
+    WriteText(pchText, std::strlen(pchText));
+}
+
+// The line being assembled in the line buffer. Each piece ends at its first
+// zero, as it did when every piece was an output of its own.
+class OutputLine {
+public:
+    OutputLine() { g_state.szLine[0] = '\0'; }
+    OutputLine(const OutputLine&) = delete;
+    OutputLine& operator=(const OutputLine&) = delete;
+
+    void Append(const char* pchPiece) {
+        size_t cchPiece = std::strlen(pchPiece);
+        std::memcpy(End(), pchPiece, cchPiece + 1);
+        cchLine += cchPiece;
+    }
+    // Where the next piece is formatted, in place; Taken() then takes it in.
+    // The buffer holds the widest columns, indentation and message.
+    char* End() { return g_state.szLine + cchLine; }
+    void Taken() { cchLine += std::strlen(End()); }
+    void Write() const { WriteText(g_state.szLine, cchLine); }
+
+private:
+    size_t cchLine = 0;
+};
 
 bool IsSeparator(char ch) {
     return ch == '\\' || ch == '/';
@@ -169,6 +229,19 @@ void LocalTime(long long tNow, std::tm& tmLocal) {
 #else
     localtime_r(&tValue, &tmLocal);
 #endif
+}
+
+// Lines come many to a second, and the local time costs more than a line on
+// some systems: the column is made once for each second.
+const char* DateColumn(long long tNow) {
+    if (!g_state.bDateColumnKept || g_state.tDateColumn != tNow) {
+        std::tm tmLocal = {};
+        LocalTime(tNow, tmLocal);
+        TraceLog::FormatDateColumn(tmLocal, g_state.szDateColumn, TraceLog::kDateColumnSize);
+        g_state.tDateColumn = tNow;
+        g_state.bDateColumnKept = true;
+    }
+    return g_state.szDateColumn;
 }
 
 }  // namespace
@@ -246,21 +319,18 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
     }
 
     TraceLock lock;
-    char* pchLine = g_state.szLine;
-    WritePiece(LevelColumn(dwPrintLevel));
+    OutputLine line;
+    line.Append(LevelColumn(dwPrintLevel));
     if (options.bShowThreadId) {
-        std::snprintf(pchLine, kLineSize, "%lX\t", static_cast<unsigned long>(GetCurrentThreadId()));
-        WritePiece(pchLine);
+        std::snprintf(line.End(), kHexColumnSize, "%lX\t", static_cast<unsigned long>(GetCurrentThreadId()));
+        line.Taken();
     }
     if (options.bShowDateTime) {
-        std::tm tmLocal = {};
-        LocalTime(NowSeconds(), tmLocal);
-        FormatDateColumn(tmLocal, pchLine, kLineSize);
-        WritePiece(pchLine);
+        line.Append(DateColumn(NowSeconds()));
     }
     if (options.bShowTickCount) {
-        std::snprintf(pchLine, kLineSize, "%08lX\t", static_cast<unsigned long>(GetTickCount()));
-        WritePiece(pchLine);
+        std::snprintf(line.End(), kHexColumnSize, "%08lX\t", static_cast<unsigned long>(GetTickCount()));
+        line.Taken();
     }
     if (options.bIndent) {
         // An indentation wider than the line is cut to the line.
@@ -268,16 +338,17 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
         if (cchIndent > kLineSize - 1) {
             cchIndent = kLineSize - 1;
         }
-        std::memset(pchLine, ' ', cchIndent);
-        pchLine[cchIndent] = '\0';
-        WritePiece(pchLine);
+        std::memset(line.End(), ' ', cchIndent);
+        line.End()[cchIndent] = '\0';
+        line.Taken();
     }
     va_list args;
     va_start(args, pchFormat);
-    std::vsnprintf(pchLine, kLineSize, pchFormat, args);
+    std::vsnprintf(line.End(), kLineSize, pchFormat, args);
     va_end(args);
-    pchLine[kLineSize - 1] = '\0';
-    WritePiece(pchLine);
+    line.End()[kLineSize - 1] = '\0';
+    line.Taken();
+    line.Write();
 }
 
 void TraceLog::CreateLock() {
@@ -379,8 +450,10 @@ void TraceLog::ResetForTesting() {
     g_state.szOutputFileName[0] = '\0';
     g_state.bOptionsEchoed = false;
     g_state.pfnNow = nullptr;
+    g_state.bDateColumnKept = false;
 }
 
 void TraceLog::SetClockForTesting(long long (*pfnNow)()) {
     g_state.pfnNow = pfnNow;
+    g_state.bDateColumnKept = false;
 }

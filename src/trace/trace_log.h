@@ -28,7 +28,7 @@ class TraceLog {
 public:
     // The name the log and the configuration file take theirs from when Start gets none.
     static constexpr const char* kDefaultModuleName = "KAVORI.DLL";
-    // Every piece of output and every configuration line passes through one buffer of this size.
+    // A message, an indentation and a configuration line each hold at most kLineSize - 1 characters.
     static constexpr size_t kLineSize = 1024;
     // File names and paths, as the system's paths are.
     static constexpr size_t kPathSize = 260;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace host_file {
@@ -51,6 +52,20 @@ std::string DirectoryOf(const std::string& strPath) {
     return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
+long long Nanoseconds(const struct timespec& ts) {
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity identity;
+    identity.nDevice = static_cast<unsigned long long>(st.st_dev);
+    identity.nInode = static_cast<unsigned long long>(st.st_ino);
+    identity.nSize = static_cast<long long>(st.st_size);
+    identity.nModifiedNs = Nanoseconds(st.st_mtim);
+    identity.nChangedNs = Nanoseconds(st.st_ctim);
+    return identity;
+}
+
 // The rename is only durable once the directory entry is on the disk too.
 void SyncDirectory(const std::string& strPath) {
     int fd = OpenRetrying(DirectoryOf(strPath).c_str(), O_RDONLY | O_DIRECTORY, 0);
@@ -62,7 +77,22 @@ void SyncDirectory(const std::string& strPath) {
 
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent) {
+bool operator==(const FileIdentity& first, const FileIdentity& second) {
+    return first.nDevice == second.nDevice && first.nInode == second.nInode && first.nSize == second.nSize &&
+           first.nModifiedNs == second.nModifiedNs && first.nChangedNs == second.nChangedNs;
+}
+
+bool IsSettled(const FileIdentity& identity, long long nNowNs) {
+    return nNowNs - identity.nModifiedNs >= kSettleNs && nNowNs - identity.nChangedNs >= kSettleNs;
+}
+
+long long NowNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return Nanoseconds(ts);
+}
+
+ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, FileIdentity* pIdentity) {
     strContent.clear();
     int fd = OpenRetrying(strPath.c_str(), O_RDONLY, 0);
     if (fd < 0) {
@@ -72,6 +102,9 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent) {
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
         return ReadStatus::Failed;
+    }
+    if (pIdentity != nullptr) {
+        *pIdentity = IdentityOf(st);
     }
     char achChunk[kReadChunk];
     for (;;) {
@@ -93,7 +126,10 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent) {
     return ReadStatus::Read;
 }
 
-bool ReplaceFile(const std::string& strPath, const std::string& strContent) {
+bool ReplaceFile(const std::string& strPath, const std::string& strContent, std::optional<FileIdentity>* pWritten) {
+    if (pWritten != nullptr) {
+        pWritten->reset();
+    }
     struct stat stOld;
     bool bHadFile = stat(strPath.c_str(), &stOld) == 0;
     if (bHadFile && !S_ISREG(stOld.st_mode)) {
@@ -108,6 +144,8 @@ bool ReplaceFile(const std::string& strPath, const std::string& strContent) {
         return false;
     }
     bool bOk = WriteAll(fd, strContent.data(), strContent.size());
+    struct stat stNew;
+    bOk = bOk && fstat(fd, &stNew) == 0;
     if (bOk && bHadFile) {
         fchmod(fd, stOld.st_mode & 07777);
         // Only a privileged writer can keep another user's file theirs; for anyone else this changes nothing.
@@ -117,6 +155,13 @@ bool ReplaceFile(const std::string& strPath, const std::string& strContent) {
     bOk = bOk && fsync(fd) == 0;
     bOk = close(fd) == 0 && bOk;
     if (bOk && rename(strTemp.c_str(), strPath.c_str()) == 0) {
+        // The rename itself may change the file's change time: look again, and
+        // only at the file written here.
+        struct stat stRenamed;
+        if (pWritten != nullptr && stat(strPath.c_str(), &stRenamed) == 0 && stRenamed.st_dev == stNew.st_dev &&
+            stRenamed.st_ino == stNew.st_ino) {
+            *pWritten = IdentityOf(stRenamed);
+        }
         SyncDirectory(strPath);
         return true;
     }
@@ -134,6 +179,24 @@ std::string ResolveLinks(const std::string& strPath) {
         return strPath;
     }
     return {pchReal.get()};
+}
+
+ResolvedFile ResolveFile(const std::string& strPath) {
+    ResolvedFile file{strPath, std::nullopt};
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0) {
+        return file;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        file.strPath = ResolveLinks(strPath);
+        if (stat(file.strPath.c_str(), &st) != 0) {
+            return file;
+        }
+    }
+    if (S_ISREG(st.st_mode)) {
+        file.identity = IdentityOf(st);
+    }
+    return file;
 }
 
 bool MakeDirectories(const std::string& strPath, unsigned int nMode) {

@@ -2,6 +2,7 @@
 // locks, shared by the INI and registry stores.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace host_file {
@@ -12,16 +13,51 @@ enum class ReadStatus {
     Failed,   // the file exists but could not be read
 };
 
-ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent);
+// What tells one version of a file from the next: a replacement, a rewrite, a
+// cut or a touch changes at least one of these. The change time is there
+// because a modification time can be set back, and it cannot.
+struct FileIdentity {
+    unsigned long long nDevice = 0;
+    unsigned long long nInode = 0;
+    long long nSize = 0;
+    long long nModifiedNs = 0;  // since the epoch
+    long long nChangedNs = 0;
+};
+
+bool operator==(const FileIdentity& first, const FileIdentity& second);
+inline bool operator!=(const FileIdentity& first, const FileIdentity& second) {
+    return !(first == second);
+}
+
+// A coarse file clock gives a second write within its tick the same times as
+// the first. A version is settled once its times are this far in the past:
+// any later write then shows in the identity.
+constexpr long long kSettleNs = 2000000000LL;
+bool IsSettled(const FileIdentity& identity, long long nNowNs);
+long long NowNs();
+
+// The content and the identity of the version it was read from (taken before
+// the read, so that a change during the read shows at the next look).
+ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, FileIdentity* pIdentity = nullptr);
 
 // Writes the content to a new file beside strPath, flushes it to the disk and
 // renames it over strPath, so that a crash leaves either the old file or the
 // new one and a reader never sees half of either. Keeps the old file's mode.
-bool ReplaceFile(const std::string& strPath, const std::string& strContent);
+// pWritten receives the identity of the new version, unless another writer
+// replaced it already.
+bool ReplaceFile(const std::string& strPath, const std::string& strContent,
+                 std::optional<FileIdentity>* pWritten = nullptr);
 
 // The file a path names, with symbolic links followed, so that a replacement
 // changes the target and does not swap the link for a plain file.
 std::string ResolveLinks(const std::string& strPath);
+
+// A path with its links followed, and the identity of the file there, in one look.
+struct ResolvedFile {
+    std::string strPath;
+    std::optional<FileIdentity> identity;  // none: missing, or not to be looked at
+};
+ResolvedFile ResolveFile(const std::string& strPath);
 
 // Creates a directory and its missing parents (with the given mode for the new ones).
 bool MakeDirectories(const std::string& strPath, unsigned int nMode);

@@ -7,13 +7,18 @@
 // (or adds one at the end of the section, or a section at the end of the
 // file) and keeps every other byte. Writes replace the file as a whole through
 // a temporary file and are serialised between processes by a lock file.
+// Files are kept parsed between calls (file_cache.h).
 #include "platform/platform.h"
+#include "platform/posix/file_cache.h"
 #include "platform/posix/host_file.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,6 +76,12 @@ struct Section {
 
 const size_t kNoLine = static_cast<size_t>(-1);
 
+std::string Folded(const std::string& strName) {
+    std::string strFolded(strName);
+    std::transform(strFolded.begin(), strFolded.end(), strFolded.begin(), FoldCase);
+    return strFolded;
+}
+
 bool IsComment(const Line& line) {
     return !line.strName.empty() && line.strName[0] == ';';
 }
@@ -85,12 +96,8 @@ public:
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
     const Section* FindSection(const std::string& strName) const {
-        for (const Section& section : aSections) {
-            if (EqualNoCase(section.strName, strName)) {
-                return &section;
-            }
-        }
-        return nullptr;
+        auto it = mapFirstSection.find(Folded(strName));
+        return it != mapFirstSection.end() ? &aSections[it->second] : nullptr;
     }
 
     // Any entry counts, with or without "=", comments included: the platform
@@ -166,6 +173,10 @@ private:
             nPos = nNext;
         }
         aSections.back().nLast = aLines.size();
+        // A kept text answers many lookups; the first section of a name wins.
+        for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
+            mapFirstSection.emplace(Folded(aSections[nSection].strName), nSection);
+        }
     }
 
     Line ParseLine(size_t nStart, size_t nEnd, size_t nNext) const {
@@ -213,28 +224,38 @@ private:
     size_t nContentStart = 0;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
+    // Each section name, folded, to the first section of that name.
+    std::unordered_map<std::string, size_t> mapFirstSection;
 };
 
 // A relative name without a folder lives in the Windows directory, as on the
-// platform; an empty name names no file at all.
+// platform; an empty name names no file at all. Links are not followed yet.
 std::string ProfilePath(LPCSTR pchFileName) {
     std::string strName = pchFileName != nullptr ? pchFileName : kDefaultProfileName;
-    if (strName.empty()) {
+    if (strName.empty() || strName.find('/') != std::string::npos) {
         return strName;
-    }
-    if (strName.find('/') != std::string::npos) {
-        return host_file::ResolveLinks(strName);
     }
     char szWindowsDir[MAX_PATH];
     UINT cchDir = GetWindowsDirectoryA(szWindowsDir, MAX_PATH);
     if (cchDir == 0 || cchDir >= MAX_PATH) {
-        return host_file::ResolveLinks(strName);
+        return strName;
     }
     std::string strDir(szWindowsDir, cchDir);
     if (strDir.back() != '/') {
         strDir += '/';
     }
-    return host_file::ResolveLinks(strDir + strName);
+    return strDir + strName;
+}
+
+using ProfileCache = host_file::FileCache<IniText>;
+
+ProfileCache& TheProfileCache() {
+    static ProfileCache s_cache;
+    return s_cache;
+}
+
+std::shared_ptr<const IniText> ParseProfile(std::string strBytes) {
+    return std::make_shared<const IniText>(std::move(strBytes));
 }
 
 // What the platform copies for a value or default into a buffer of dwSize
@@ -340,16 +361,13 @@ std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
 }
 
 // A file that cannot be read reads as one without sections or keys.
-std::string ReadProfile(const std::string& strPath) {
-    std::string strContent;
-    if (strPath.empty()) {
-        return strContent;
+std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
+    std::shared_ptr<const IniText> pText;
+    if (!strPath.empty()) {
+        TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::TakeReaderLock, ParseProfile,
+                               pText);
     }
-    host_file::FileLock lock(strPath, host_file::LockKind::Reader);
-    if (host_file::ReadWholeFile(strPath, strContent) != host_file::ReadStatus::Read) {
-        strContent.clear();
-    }
-    return strContent;
+    return pText ? pText : ParseProfile(std::string());
 }
 
 // Applies one write to the text; false when the platform refuses the call.
@@ -403,26 +421,39 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     if (pchSection == nullptr) {
         return FALSE;
     }
-    std::string strPath = ProfilePath(pchFileName);
-    if (strPath.empty()) {
+    std::string strName = ProfilePath(pchFileName);
+    if (strName.empty()) {
         return FALSE;
     }
+    std::string strPath = host_file::ResolveLinks(strName);
     host_file::FileLock lock(strPath, host_file::LockKind::Writer);
     if (!lock.IsHeld()) {
         return FALSE;
     }
-    std::string strContent;
-    if (host_file::ReadWholeFile(strPath, strContent) == host_file::ReadStatus::Failed) {
+    // Looked at under the lock: a writer that went before may have replaced the file.
+    std::shared_ptr<const IniText> pCurrent;
+    if (TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::WriterLockHeld, ParseProfile,
+                               pCurrent) == host_file::ReadStatus::Failed) {
         return FALSE;
     }
-    IniText text(strContent);
+    IniText text(*pCurrent);
     if (!ApplyWrite(text, pchSection, pchKey, pchValue)) {
         return FALSE;
     }
-    if (text.Bytes() == strContent) {
+    if (text.Bytes() == pCurrent->Bytes()) {
         return TRUE;
     }
-    return host_file::ReplaceFile(strPath, text.Bytes()) ? TRUE : FALSE;
+    std::optional<host_file::FileIdentity> written;
+    if (!host_file::ReplaceFile(strPath, text.Bytes(), &written)) {
+        TheProfileCache().Forget(strPath);
+        return FALSE;
+    }
+    if (written) {
+        TheProfileCache().Store(strPath, *written, std::string(text.Bytes()), ParseProfile(text.Bytes()));
+    } else {
+        TheProfileCache().Forget(strPath);
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -441,8 +472,8 @@ DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefau
     }
     std::string strOut;
     try {
-        IniText text(ReadProfile(ProfilePath(pchFileName)));
-        strOut = LookUp(text, pchSection, pchKey, pchDefault, dwSize);
+        std::shared_ptr<const IniText> pText = ReadProfile(ProfilePath(pchFileName));
+        strOut = LookUp(*pText, pchSection, pchKey, pchDefault, dwSize);
     } catch (const std::bad_alloc&) {
         // Without memory the file cannot be read: it reads as empty.
         try {

@@ -3,9 +3,10 @@
 // Each predefined root is one REGEDIT4 text file in the registry folder (see
 // regedit_text.h). The folder is named by KAVORI_REGISTRY_DIR; without it the
 // store lives in $HOME/.kavori/registry, or /tmp/kavori-registry when HOME is
-// not set. Every call reads the file again (nothing is cached), writers take
-// the store's lock and replace the file as a whole.
+// not set. The stores are kept parsed between calls (file_cache.h); writers
+// take the store's lock and replace the file as a whole.
 #include "platform/platform.h"
+#include "platform/posix/file_cache.h"
 #include "platform/posix/host_file.h"
 #include "platform/posix/regedit_text.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,24 +127,34 @@ std::string RegistryDirectory() {
     return kFallbackRegistryDir;
 }
 
+// The store's file, its links not followed yet.
 std::string StorePath(HKEY hRoot) {
-    return host_file::ResolveLinks(RegistryDirectory() + "/" + RootNameOf(hRoot) + kStoreSuffix);
+    return RegistryDirectory() + "/" + RootNameOf(hRoot) + kStoreSuffix;
 }
 
-LONG LoadStore(const std::string& strPath, RootText& text) {
-    std::string strContent;
-    host_file::ReadStatus status = host_file::ReadWholeFile(strPath, strContent);
-    if (status == host_file::ReadStatus::Failed) {
-        return ERROR_CANTREAD;
-    }
-    text.Parse(strContent);
-    return ERROR_SUCCESS;
+using StoreCache = host_file::FileCache<RootText>;
+
+StoreCache& TheStoreCache() {
+    static StoreCache s_cache;
+    return s_cache;
 }
 
-LONG ReadStore(HKEY hRoot, RootText& text) {
-    std::string strPath = StorePath(hRoot);
-    host_file::FileLock lock(strPath, host_file::LockKind::Reader);
-    return LoadStore(strPath, text);
+// A path names one root's file, so an entry's root is the one its path names.
+std::shared_ptr<const RootText> ParseStore(HKEY hRoot, const std::string& strBytes) {
+    auto pText = std::make_shared<RootText>(RootNameOf(hRoot));
+    pText->Parse(strBytes);
+    return pText;
+}
+
+LONG LoadStore(HKEY hRoot, const host_file::ResolvedFile& file, StoreCache::Locking locking,
+               std::shared_ptr<const RootText>& pText) {
+    host_file::ReadStatus status = TheStoreCache().Load(
+        file, locking, [hRoot](const std::string& strBytes) { return ParseStore(hRoot, strBytes); }, pText);
+    return status == host_file::ReadStatus::Failed ? ERROR_CANTREAD : ERROR_SUCCESS;
+}
+
+LONG ReadStore(HKEY hRoot, std::shared_ptr<const RootText>& pText) {
+    return LoadStore(hRoot, host_file::ResolveFile(StorePath(hRoot)), StoreCache::Locking::TakeReaderLock, pText);
 }
 
 // Runs an edit of the store under the writer's lock and saves the result when
@@ -153,22 +165,37 @@ LONG EditStore(HKEY hRoot, Edit edit) {
     if (!host_file::MakeDirectories(strDir, kStoreDirMode)) {
         return ERROR_CANTWRITE;
     }
-    std::string strPath = StorePath(hRoot);
+    std::string strPath = host_file::ResolveLinks(StorePath(hRoot));
     host_file::FileLock lock(strPath, host_file::LockKind::Writer);
     if (!lock.IsHeld()) {
         return ERROR_CANTWRITE;
     }
-    RootText text(RootNameOf(hRoot));
-    LONG nResult = LoadStore(strPath, text);
+    // Looked at under the lock: a writer that went before may have replaced the file.
+    std::shared_ptr<const RootText> pCurrent;
+    LONG nResult = LoadStore(hRoot, host_file::ResolveFile(strPath), StoreCache::Locking::WriterLockHeld, pCurrent);
     if (nResult != ERROR_SUCCESS) {
         return nResult;
     }
+    RootText text(*pCurrent);
     bool bChanged = false;
     nResult = edit(text, bChanged);
-    if (nResult == ERROR_SUCCESS && bChanged && !host_file::ReplaceFile(strPath, text.Serialize())) {
-        nResult = ERROR_CANTWRITE;
+    if (nResult != ERROR_SUCCESS || !bChanged) {
+        return nResult;
     }
-    return nResult;
+    std::string strBytes = text.Serialize();
+    std::optional<host_file::FileIdentity> written;
+    if (!host_file::ReplaceFile(strPath, strBytes, &written)) {
+        TheStoreCache().Forget(strPath);
+        return ERROR_CANTWRITE;
+    }
+    if (written) {
+        // What a reader of these bytes would hold.
+        std::shared_ptr<const RootText> pWritten = ParseStore(hRoot, strBytes);
+        TheStoreCache().Store(strPath, *written, std::move(strBytes), std::move(pWritten));
+    } else {
+        TheStoreCache().Forget(strPath);
+    }
+    return ERROR_SUCCESS;
 }
 
 bool IsStringType(DWORD dwType) {
@@ -191,12 +218,12 @@ LONG OpenKey(HKEY hKey, LPCSTR pchSubKey, REGSAM samDesired, PHKEY phkResult) {
         *phkResult = hKey;
         return ERROR_SUCCESS;
     }
-    RootText text(RootNameOf(key.hRoot));
-    LONG nResult = ReadStore(key.hRoot, text);
+    std::shared_ptr<const RootText> pText;
+    LONG nResult = ReadStore(key.hRoot, pText);
     if (nResult != ERROR_SUCCESS) {
         return nResult;
     }
-    if (!text.KeyExists(key.aPath)) {
+    if (!pText->KeyExists(key.aPath)) {
         return ERROR_FILE_NOT_FOUND;
     }
     key.samGranted = samDesired;
@@ -248,13 +275,13 @@ LONG QueryValue(HKEY hKey, LPCSTR pchValueName, LPDWORD pdwReserved, LPDWORD pdw
     if ((key.samGranted & kQueryRights) == 0) {
         return ERROR_ACCESS_DENIED;
     }
-    RootText text(RootNameOf(key.hRoot));
-    LONG nResult = ReadStore(key.hRoot, text);
+    std::shared_ptr<const RootText> pText;
+    LONG nResult = ReadStore(key.hRoot, pText);
     if (nResult != ERROR_SUCCESS) {
         return nResult;
     }
     regedit::Value value{std::string(), REG_NONE, std::string()};
-    if (!text.QueryValue(key.aPath, pchValueName != nullptr ? pchValueName : "", value)) {
+    if (!pText->QueryValue(key.aPath, pchValueName != nullptr ? pchValueName : "", value)) {
         return ERROR_FILE_NOT_FOUND;
     }
     auto cbValue = static_cast<DWORD>(value.strData.size());
