@@ -64,15 +64,22 @@ SelProductsDlg::~SelProductsDlg() {
     }
 }
 
+SelProductsParam* SelProductsDlg::ParamOrWarn() const {
+    SelProductsParam* pParam = Param();
+    if (pParam == nullptr) {
+        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
+    }
+    return pParam;
+}
+
 int SelProductsDlg::InitControls() {
     TracedCall call("SelProductsDlg::InitControls");
     if (hwndDlg == nullptr) {
         TraceLog::Print(kPrintWarning, 0, "%s", "hwndDlg is NULL.\n");
         return 0;
     }
-    SelProductsParam* pParam = Param();
+    SelProductsParam* pParam = ParamOrWarn();
     if (pParam == nullptr) {
-        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
         return 0;
     }
     SendDlgItemMessageA(hwndDlg, kListControl, LB_RESETCONTENT, 0, 0);
@@ -117,9 +124,8 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
         TraceLog::Print(kPrintWarning, 0, "%s", "Invalid argument.\n");
         return 0;
     }
-    SelProductsParam* pParam = Param();
+    SelProductsParam* pParam = ParamOrWarn();
     if (pParam == nullptr) {
-        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
         return 0;
     }
     if (uRow >= nRows) {
@@ -216,9 +222,8 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
 }
 
 DWORD SelProductsDlg::GetCommonComponentsSize() {
-    SelProductsParam* pParam = Param();
+    SelProductsParam* pParam = ParamOrWarn();
     if (pParam == nullptr) {
-        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
         return 0;
     }
     ProductsList* pList = pParam->pProductsList;
@@ -234,9 +239,8 @@ DWORD SelProductsDlg::GetCommonComponentsSize() {
 }
 
 int SelProductsDlg::UpdateTotalSize() {
-    SelProductsParam* pParam = Param();
+    SelProductsParam* pParam = ParamOrWarn();
     if (pParam == nullptr) {
-        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
         return 0;
     }
     ProductsList* pList = pParam->pProductsList;
@@ -259,9 +263,8 @@ int SelProductsDlg::UpdateTotalSize() {
 }
 
 int SelProductsDlg::UpdateNextButton() {
-    SelProductsParam* pParam = Param();
+    SelProductsParam* pParam = ParamOrWarn();
     if (pParam == nullptr) {
-        TraceLog::Print(kPrintWarning, 0, "%s", "pParameter is NULL.\n");
         return 0;
     }
     BOOL bAnySelected = FALSE;

@@ -37,6 +37,8 @@ public:
 
 private:
     SelProductsParam* Param() const { return static_cast<SelProductsParam*>(pParameter); }
+    // The parameters, or none with the warning every page operation gives then.
+    SelProductsParam* ParamOrWarn() const;
 
     UniqueBrush hFocusBrush;
     UniquePen hGrayPen;
