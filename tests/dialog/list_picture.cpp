@@ -1,53 +1,11 @@
 #include "dialog/list_picture.h"
 
+#include "dialog/memory_picture.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// Draws into a top-down 32-bit DIB and hands its pixels out as COLORREFs.
-class MemoryPicture {
-public:
-    MemoryPicture(int cx, int cy) : m_cx(cx), m_cy(cy) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_hdc = CreateCompatibleDC(nullptr);
-        m_hBitmap = CreateDIBSection(m_hdc, &info, DIB_RGB_COLORS, &m_pBits, nullptr, 0);
-        m_hOld = SelectObject(m_hdc, m_hBitmap);
-    }
-    ~MemoryPicture() {
-        SelectObject(m_hdc, m_hOld);
-        DeleteObject(m_hBitmap);
-        DeleteDC(m_hdc);
-    }
-    MemoryPicture(const MemoryPicture&) = delete;
-    MemoryPicture& operator=(const MemoryPicture&) = delete;
-
-    HDC Dc() const { return m_hdc; }
-    std::vector<COLORREF> Pixels() const {
-        GdiFlush();
-        std::vector<COLORREF> pixels(static_cast<size_t>(m_cx) * m_cy);
-        const BYTE* pbBits = static_cast<const BYTE*>(m_pBits);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            // The DIB holds blue, green, red, unused.
-            pixels[i] = RGB(pbBits[4 * i + 2], pbBits[4 * i + 1], pbBits[4 * i]);
-        }
-        return pixels;
-    }
-
-private:
-    int m_cx;
-    int m_cy;
-    HDC m_hdc = nullptr;
-    HBITMAP m_hBitmap = nullptr;
-    HGDIOBJ m_hOld = nullptr;
-    void* m_pBits = nullptr;
-};
 
 int Distance(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
@@ -83,28 +41,28 @@ std::string ColourName(COLORREF cr) {
            std::to_string(GetBValue(cr)) + ")";
 }
 
-ListPicture::ListPicture(HWND hwndList) : m_hwndList(hwndList) {
+ListPicture::ListPicture(HWND hwndList) : hwndListBox(hwndList) {
     RECT rcClient = {};
     GetClientRect(hwndList, &rcClient);
-    m_cx = rcClient.right;
-    m_cy = rcClient.bottom;
-    MemoryPicture picture(m_cx, m_cy);
+    cx = rcClient.right;
+    cy = rcClient.bottom;
+    MemoryPicture picture(cx, cy);
     HDC hdcList = GetDC(hwndList);
-    BitBlt(picture.Dc(), 0, 0, m_cx, m_cy, hdcList, 0, 0, SRCCOPY);
+    BitBlt(picture.Dc(), 0, 0, cx, cy, hdcList, 0, 0, SRCCOPY);
     ReleaseDC(hwndList, hdcList);
-    m_pixels = picture.Pixels();
+    aPixels = picture.Pixels();
 }
 
 COLORREF ListPicture::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_cx || y >= m_cy) {
+    if (x < 0 || y < 0 || x >= cx || y >= cy) {
         return CLR_INVALID;
     }
-    return m_pixels[static_cast<size_t>(y) * m_cx + x];
+    return aPixels[static_cast<size_t>(y) * cx + x];
 }
 
 RECT ListPicture::RowRect(int nRow) const {
     RECT rcRow = {};
-    SendMessageA(m_hwndList, LB_GETITEMRECT, nRow, reinterpret_cast<LPARAM>(&rcRow));
+    SendMessageA(hwndListBox, LB_GETITEMRECT, nRow, reinterpret_cast<LPARAM>(&rcRow));
     return rcRow;
 }
 
@@ -161,12 +119,12 @@ COLORREF ListPicture::TextInk(int nRow) const {
 bool ListPicture::TextLooksLike(int nRow, const std::string& left, const std::string& right, COLORREF crInk) const {
     RowGeometry row = Row(nRow);
     COLORREF crBackground = Background(nRow);
-    MemoryPicture expected(m_cx, m_cy);
+    MemoryPicture expected(cx, cy);
     HBRUSH hBrush = CreateSolidBrush(crBackground);
     FillRect(expected.Dc(), &row.rcRow, hBrush);
     DeleteObject(hBrush);
     HGDIOBJ hOldFont =
-        SelectObject(expected.Dc(), reinterpret_cast<HGDIOBJ>(SendMessageA(m_hwndList, WM_GETFONT, 0, 0)));
+        SelectObject(expected.Dc(), reinterpret_cast<HGDIOBJ>(SendMessageA(hwndListBox, WM_GETFONT, 0, 0)));
     SetTextColor(expected.Dc(), crInk);
     SetBkMode(expected.Dc(), TRANSPARENT);
     DrawRowTexts(expected.Dc(), row.rcText, left, right);
@@ -174,7 +132,7 @@ bool ListPicture::TextLooksLike(int nRow, const std::string& left, const std::st
     std::vector<COLORREF> pixels = expected.Pixels();
     for (LONG y = row.rcText.top; y < row.rcText.bottom; ++y) {
         for (LONG x = row.rcText.left; x < row.rcText.right; ++x) {
-            if (At(x, y) != pixels[static_cast<size_t>(y) * m_cx + x]) {
+            if (At(x, y) != pixels[static_cast<size_t>(y) * cx + x]) {
                 return false;
             }
         }

@@ -49,8 +49,8 @@ public:
     RECT InkBounds(const RECT& rcArea, COLORREF crBackground) const;
 
 private:
-    HWND m_hwndList;
-    int m_cx = 0;
-    int m_cy = 0;
-    std::vector<COLORREF> m_pixels;
+    HWND hwndListBox;
+    int cx = 0;
+    int cy = 0;
+    std::vector<COLORREF> aPixels;
 };

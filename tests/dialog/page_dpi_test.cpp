@@ -21,29 +21,29 @@ class LogPixelsSetting {
 public:
     explicit LogPixelsSetting(DWORD dwDpi) {
         EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0,
-                                                 KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_hKey, nullptr));
-        DWORD cbValue = sizeof(m_dwPrevious);
-        m_bHadValue = RegQueryValueExA(m_hKey, kLogPixels, nullptr, nullptr, reinterpret_cast<BYTE*>(&m_dwPrevious),
-                                       &cbValue) == ERROR_SUCCESS;
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(m_hKey, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwDpi),
-                                                sizeof(dwDpi)));
+                                                 KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &hKey, nullptr));
+        DWORD cbValue = sizeof(dwPrevious);
+        bHadValue = RegQueryValueExA(hKey, kLogPixels, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwPrevious),
+                                     &cbValue) == ERROR_SUCCESS;
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegSetValueExA(hKey, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwDpi), sizeof(dwDpi)));
     }
     ~LogPixelsSetting() {
-        if (m_bHadValue) {
-            RegSetValueExA(m_hKey, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_dwPrevious),
-                           sizeof(m_dwPrevious));
+        if (bHadValue) {
+            RegSetValueExA(hKey, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwPrevious),
+                           sizeof(dwPrevious));
         } else {
-            RegDeleteValueA(m_hKey, kLogPixels);
+            RegDeleteValueA(hKey, kLogPixels);
         }
-        RegCloseKey(m_hKey);
+        RegCloseKey(hKey);
     }
     LogPixelsSetting(const LogPixelsSetting&) = delete;
     LogPixelsSetting& operator=(const LogPixelsSetting&) = delete;
 
 private:
-    HKEY m_hKey = nullptr;
-    DWORD m_dwPrevious = 0;
-    bool m_bHadValue = false;
+    HKEY hKey = nullptr;
+    DWORD dwPrevious = 0;
+    bool bHadValue = false;
 };
 
 // Runs this program again with the arguments; its exit code, or -1.

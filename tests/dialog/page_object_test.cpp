@@ -2,6 +2,7 @@
 // list box asks for that are not there, a page without its parameters, and
 // messages that arrive once the page is gone.
 #include "debug_output.h"
+#include "dialog/memory_picture.h"
 #include "dialog/page_suite.h"
 #include "dialog/scripted_user.h"
 #include "dialog/win32/sel_products_dlg.h"
@@ -18,45 +19,11 @@ namespace {
 
 const std::string kModule = PageSuite::ModulePath();
 
-// A small 32-bit picture to draw rows into.
-class RowCanvas {
+// A small picture to draw rows into.
+class RowCanvas : public MemoryPicture {
 public:
-    RowCanvas() {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_hdc = CreateCompatibleDC(nullptr);
-        m_hBitmap = CreateDIBSection(m_hdc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_pPixels), nullptr, 0);
-        m_hOld = SelectObject(m_hdc, m_hBitmap);
-    }
-    ~RowCanvas() {
-        SelectObject(m_hdc, m_hOld);
-        DeleteObject(m_hBitmap);
-        DeleteDC(m_hdc);
-    }
-    RowCanvas(const RowCanvas&) = delete;
-    RowCanvas& operator=(const RowCanvas&) = delete;
-
-    HDC Dc() const { return m_hdc; }
-    RECT Row() const { return {0, 0, kWidth, kHeight}; }
-    void Fill(DWORD dwPixel) { std::fill(m_pPixels, m_pPixels + kWidth * kHeight, dwPixel); }
-    bool All(DWORD dwPixel) const {
-        GdiFlush();
-        return std::all_of(m_pPixels, m_pPixels + kWidth * kHeight,
-                           [dwPixel](DWORD dw) { return (dw & 0xFFFFFF) == dwPixel; });
-    }
-
-private:
-    static constexpr int kWidth = 120;
-    static constexpr int kHeight = 16;
-    HDC m_hdc;
-    HBITMAP m_hBitmap;
-    HGDIOBJ m_hOld;
-    DWORD* m_pPixels = nullptr;
+    RowCanvas() : MemoryPicture(120, 16) {}
+    RECT Row() const { return Rect(); }
 };
 
 class SelectionPageObject : public ::testing::Test {
@@ -78,10 +45,10 @@ TEST_F(SelectionPageObject, ARowThatIsNotThereIsDrawnWhiteAndReadsNothing) {
     for (UINT uRow : {0u, 1u, 127u, 128u, 0xFFFFu}) {
         for (BOOL bFocus : {FALSE, TRUE}) {
             SCOPED_TRACE("row " + std::to_string(uRow) + (bFocus ? " with the focus" : ""));
-            canvas.Fill(0x000000);
+            canvas.Fill(RGB(0, 0, 0));
             DebugOutputCapture output;
             EXPECT_EQ(1, page.DrawItem(canvas.Dc(), &rcRow, uRow, TRUE, bFocus));
-            EXPECT_TRUE(canvas.All(0xFFFFFF));
+            EXPECT_TRUE(canvas.All(RGB(255, 255, 255)));
             EXPECT_EQ("", output.Text());
         }
     }
@@ -106,11 +73,11 @@ TEST_F(SelectionPageObject, DrawingWithoutAContextARectangleOrParametersDrawsNot
         SCOPED_TRACE(test.pchTitle);
         SelProductsDlg page(kModule.c_str(), nullptr, nullptr, 101, hProgram, FALSE,
                             test.bParameters ? &param : nullptr);
-        canvas.Fill(0x000000);
+        canvas.Fill(RGB(0, 0, 0));
         DebugOutputCapture output;
         EXPECT_EQ(0, page.DrawItem(test.bContext ? canvas.Dc() : nullptr, test.bRectangle ? &rcRow : nullptr, 200,
                                    FALSE, FALSE));
-        EXPECT_TRUE(canvas.All(0x000000));
+        EXPECT_TRUE(canvas.All(RGB(0, 0, 0)));
         EXPECT_EQ(test.pchTrace, output.Text());
     }
 }
@@ -203,11 +170,11 @@ TEST_F(SelectionPageObject, MessagesAfterThePageIsGoneReachNoPage) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pchTitle);
-        canvas.Fill(0x000000);
+        canvas.Fill(RGB(0, 0, 0));
         DebugOutputCapture output;
         EXPECT_EQ(FALSE, SelProductsDlgProc(nullptr, test.uMessage, test.wParam, test.lParam));
         EXPECT_EQ("", output.Text());
-        EXPECT_TRUE(canvas.All(0x000000));
+        EXPECT_TRUE(canvas.All(RGB(0, 0, 0)));
         EXPECT_FALSE(pNext->IsEnded());
     }
     pNext->~SelProductsDlg();

@@ -45,23 +45,23 @@ void PageSuite::WriteFiles(const std::vector<SuiteProduct>& products) {
     for (const SuiteProduct& product : products) {
         text += Section(product);
     }
-    WriteFileBytes(m_dir.File("products.ini"), text);
-    WriteFileBytes(m_dir.File("plugins.ini"), "");
+    WriteFileBytes(dir.File("products.ini"), text);
+    WriteFileBytes(dir.File("plugins.ini"), "");
 }
 
 uint32_t PageSuite::IndexOf(const std::string& name) {
     uint32_t dwIndex = 0xFFFFFFFFu;
-    EXPECT_EQ(KAVORI_OK, m_pKavori->GetProductIndex(name.c_str(), &dwIndex)) << name;
+    EXPECT_EQ(KAVORI_OK, pKavori->GetProductIndex(name.c_str(), &dwIndex)) << name;
     return dwIndex;
 }
 
 void PageSuite::Open(const std::vector<SuiteProduct>& products, int32_t nCommonSize) {
     WriteFiles(products);
-    m_pKavori = std::make_unique<KavoriLibrary>();
-    ASSERT_TRUE(m_pKavori->IsLoaded()) << KavoriLibrary::Path();
-    KavoriLibrary& kavori = *m_pKavori;
-    ASSERT_EQ(KAVORI_OK, kavori.InitializeProductInfo(m_dir.File("products.ini").c_str(),
-                                                      m_dir.File("plugins.ini").c_str(), nullptr));
+    pKavori = std::make_unique<KavoriLibrary>();
+    ASSERT_TRUE(pKavori->IsLoaded()) << KavoriLibrary::Path();
+    KavoriLibrary& kavori = *pKavori;
+    ASSERT_EQ(KAVORI_OK,
+              kavori.InitializeProductInfo(dir.File("products.ini").c_str(), dir.File("plugins.ini").c_str(), nullptr));
     // Every product passes the checks of phases 2 and 3.
     for (uint32_t dwPhase : {KAVORI_PHASE_CHECKED, KAVORI_PHASE_SELECTABLE}) {
         uint32_t dwAttribute = dwPhase == KAVORI_PHASE_CHECKED ? KAVORI_PRODUCT_ATTR_20101 : KAVORI_PRODUCT_ATTR_20118;
@@ -86,13 +86,12 @@ void PageSuite::Open(const std::vector<SuiteProduct>& products, int32_t nCommonS
 
 int32_t PageSuite::Show(const char* pchCaption, int32_t* pnPageResult, uint32_t* pdwCount, HWND hwndParent,
                         uint32_t dwBitmapId) {
-    return m_pKavori->ShowSelProdDialog(m_modulePath.c_str(), hwndParent, pchCaption, dwBitmapId, pnPageResult,
-                                        pdwCount);
+    return pKavori->ShowSelProdDialog(modulePath.c_str(), hwndParent, pchCaption, dwBitmapId, pnPageResult, pdwCount);
 }
 
 int32_t PageSuite::Selected(const std::string& name) {
     int32_t nValue = -99;
-    EXPECT_EQ(KAVORI_OK, m_pKavori->GetProductSetting(IndexOf(name), KAVORI_PRODUCT_ATTR_Selected, &nValue, nullptr, 0))
+    EXPECT_EQ(KAVORI_OK, pKavori->GetProductSetting(IndexOf(name), KAVORI_PRODUCT_ATTR_Selected, &nValue, nullptr, 0))
         << name;
     return nValue;
 }

@@ -33,7 +33,7 @@ public:
     // Fatal failures stop the caller: wrap in ASSERT_NO_FATAL_FAILURE.
     void Open(const std::vector<SuiteProduct>& products, int32_t nCommonSize);
 
-    KavoriLibrary& Kavori() { return *m_pKavori; }
+    KavoriLibrary& Kavori() { return *pKavori; }
     int32_t Show(const char* pchCaption, int32_t* pnPageResult, uint32_t* pdwCount = nullptr, HWND hwndParent = nullptr,
                  uint32_t dwBitmapId = 101);
     int32_t Selected(const std::string& name);
@@ -46,7 +46,7 @@ private:
     void WriteFiles(const std::vector<SuiteProduct>& products);
     uint32_t IndexOf(const std::string& name);
 
-    TempDir m_dir;
-    std::unique_ptr<KavoriLibrary> m_pKavori;
-    std::string m_modulePath = ModulePath();
+    TempDir dir;
+    std::unique_ptr<KavoriLibrary> pKavori;
+    std::string modulePath = ModulePath();
 };

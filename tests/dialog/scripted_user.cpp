@@ -1,5 +1,7 @@
 #include "dialog/scripted_user.h"
 
+#include "mouse_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,15 +29,6 @@ BOOL CALLBACK TakeVisibleDialog(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
-INPUT MouseInput(DWORD dwFlags, LONG dx = 0, LONG dy = 0) {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = dx;
-    input.mi.dy = dy;
-    input.mi.dwFlags = dwFlags;
-    return input;
-}
-
 INPUT KeyInput(WORD vk, bool bUp) {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
@@ -48,22 +41,16 @@ INPUT KeyInput(WORD vk, bool bUp) {
     return input;
 }
 
-// Absolute mouse coordinates run from 0 to 65535 over the primary screen;
-// rounding up makes the system's conversion land on the pixel itself.
-LONG Normalised(LONG nPixel, int cPixels) {
-    return static_cast<LONG>((static_cast<long long>(nPixel) * 65536 + cPixels - 1) / cPixels);
-}
-
 }  // namespace
 
-ScriptedUser::ScriptedUser(std::vector<Step> steps) : m_steps(std::move(steps)) {
+ScriptedUser::ScriptedUser(std::vector<Step> steps) : aSteps(std::move(steps)) {
     g_pUser = this;
-    m_idTimer = SetTimer(nullptr, 0, kTickMs, OnTimer);
-    EXPECT_NE(0u, m_idTimer);
+    idTimer = SetTimer(nullptr, 0, kTickMs, OnTimer);
+    EXPECT_NE(0u, idTimer);
 }
 
 ScriptedUser::~ScriptedUser() {
-    KillTimer(nullptr, m_idTimer);
+    KillTimer(nullptr, idTimer);
     g_pUser = nullptr;
 }
 
@@ -76,26 +63,26 @@ void CALLBACK ScriptedUser::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
 void ScriptedUser::Tick() {
     HWND hwndPage = FindPage();
     if (hwndPage == nullptr) {
-        if (m_hwndPage == nullptr) {
-            if (++m_nIdleTicks == kTicksToAppear) {
+        if (hwndLastPage == nullptr) {
+            if (++nIdleTicks == kTicksToAppear) {
                 ADD_FAILURE() << "The page did not appear";
             }
-        } else if (!m_bPageGone) {
-            m_bPageGone = true;
-            m_nIdleTicks = 0;
-        } else if (++m_nIdleTicks == kTicksToEnd) {
+        } else if (!bPageGone) {
+            bPageGone = true;
+            nIdleTicks = 0;
+        } else if (++nIdleTicks == kTicksToEnd) {
             // Whoever dispatches this timer runs a loop that outlived its page.
             ADD_FAILURE() << "The page is gone, but its showing goes on";
         }
         return;
     }
-    m_hwndPage = hwndPage;
-    if (m_nNext < m_steps.size()) {
-        m_nIdleTicks = 0;
-        m_steps[m_nNext++](hwndPage);
+    hwndLastPage = hwndPage;
+    if (nNext < aSteps.size()) {
+        nIdleTicks = 0;
+        aSteps[nNext++](hwndPage);
         return;
     }
-    if (++m_nIdleTicks == kTicksToEnd) {
+    if (++nIdleTicks == kTicksToEnd) {
         ADD_FAILURE() << "The page stayed open after the user's last step";
         SendMessageA(hwndPage, WM_COMMAND, IDCANCEL, 0);
     }
@@ -108,14 +95,7 @@ HWND FindPage() {
 }
 
 void ClickAt(POINT ptScreen) {
-    int cx = GetSystemMetrics(SM_CXSCREEN);
-    int cy = GetSystemMetrics(SM_CYSCREEN);
-    INPUT aInputs[] = {
-        MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, Normalised(ptScreen.x, cx), Normalised(ptScreen.y, cy)),
-        MouseInput(MOUSEEVENTF_LEFTDOWN),
-        MouseInput(MOUSEEVENTF_LEFTUP),
-    };
-    EXPECT_EQ(3u, SendInput(3, aInputs, sizeof(INPUT)));
+    EXPECT_TRUE(mouse_input::ClickAtScreen(ptScreen));
     g_ptLastClick = ptScreen;
 }
 

@@ -21,18 +21,18 @@ public:
     ScriptedUser& operator=(const ScriptedUser&) = delete;
 
     // Steps the page ended before.
-    size_t StepsLeft() const { return m_steps.size() - m_nNext; }
+    size_t StepsLeft() const { return aSteps.size() - nNext; }
 
 private:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Tick();
 
-    std::vector<Step> m_steps;
-    size_t m_nNext = 0;
-    HWND m_hwndPage = nullptr;
-    bool m_bPageGone = false;
-    int m_nIdleTicks = 0;
-    UINT_PTR m_idTimer = 0;
+    std::vector<Step> aSteps;
+    size_t nNext = 0;
+    HWND hwndLastPage = nullptr;
+    bool bPageGone = false;
+    int nIdleTicks = 0;
+    UINT_PTR idTimer = 0;
 };
 
 // The visible dialog of this thread, or null.

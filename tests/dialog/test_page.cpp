@@ -75,14 +75,14 @@ ParentWindow::ParentWindow() {
     RegisterClassA(&windowClass);
     g_nCloseRequests = 0;
     // Top left, clear of the page, which the template centres.
-    m_hwnd = CreateWindowExA(0, kParentClass, "Harbell Setup", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 160,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    EXPECT_NE(nullptr, m_hwnd);
+    hwnd = CreateWindowExA(0, kParentClass, "Harbell Setup", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 160, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(nullptr, hwnd);
 }
 
 ParentWindow::~ParentWindow() {
-    if (IsWindow(m_hwnd)) {
-        DestroyWindow(m_hwnd);
+    if (IsWindow(hwnd)) {
+        DestroyWindow(hwnd);
     }
 }
 
@@ -92,13 +92,13 @@ int ParentWindow::CloseRequests() const {
 
 POINT ParentWindow::CloseBox() const {
     RECT rcWindow = {};
-    GetWindowRect(m_hwnd, &rcWindow);
+    GetWindowRect(hwnd, &rcWindow);
     for (LONG y = rcWindow.top; y < rcWindow.bottom; ++y) {
         for (LONG x = rcWindow.right - 1; x >= rcWindow.left; --x) {
-            if (SendMessageA(m_hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+            if (SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
                 // Well inside the box rather than on its corner.
                 POINT ptInside = {x - 4, y + 4};
-                if (SendMessageA(m_hwnd, WM_NCHITTEST, 0, MAKELPARAM(ptInside.x, ptInside.y)) == HTCLOSE) {
+                if (SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(ptInside.x, ptInside.y)) == HTCLOSE) {
                     return ptInside;
                 }
                 return {x, y};

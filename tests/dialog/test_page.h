@@ -27,11 +27,11 @@ public:
     ParentWindow(const ParentWindow&) = delete;
     ParentWindow& operator=(const ParentWindow&) = delete;
 
-    HWND Handle() const { return m_hwnd; }
+    HWND Handle() const { return hwnd; }
     int CloseRequests() const;
     // A screen point where the window answers HTCLOSE.
     POINT CloseBox() const;
 
 private:
-    HWND m_hwnd = nullptr;
+    HWND hwnd = nullptr;
 };

@@ -30,11 +30,11 @@ BOOL CALLBACK CountOwnTopLevel(HWND hwnd, LPARAM lParam) {
 
 WindowCreationCounter::WindowCreationCounter() {
     g_nCreated = 0;
-    m_hHook = SetWindowsHookExA(WH_CBT, CountCreation, nullptr, GetCurrentThreadId());
+    hHook = SetWindowsHookExA(WH_CBT, CountCreation, nullptr, GetCurrentThreadId());
 }
 
 WindowCreationCounter::~WindowCreationCounter() {
-    UnhookWindowsHookEx(m_hHook);
+    UnhookWindowsHookEx(hHook);
 }
 
 int WindowCreationCounter::Created() const {

@@ -14,7 +14,7 @@ public:
     int Created() const;
 
 private:
-    HHOOK m_hHook;
+    HHOOK hHook;
 };
 
 // The windows of this process, top-level ones and all their descendants.

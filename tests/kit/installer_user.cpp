@@ -15,6 +15,8 @@
 // and then it ends the installer itself.
 #include <windows.h>
 
+#include "mouse_input.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,18 +90,7 @@ std::string RowText(HWND hwndList, int nRow) {
 void ClickAt(HWND hwnd, const RECT& rect) {
     POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ClientToScreen(hwnd, &point);
-    int cxScreen = GetSystemMetrics(SM_CXSCREEN);
-    int cyScreen = GetSystemMetrics(SM_CYSCREEN);
-    INPUT aInput[3] = {};
-    for (INPUT& input : aInput) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>((point.x * 65535LL) / (cxScreen - 1));
-        input.mi.dy = static_cast<LONG>((point.y * 65535LL) / (cyScreen - 1));
-    }
-    aInput[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    aInput[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    aInput[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, aInput, sizeof(INPUT));
+    mouse_input::ClickAtScreen(point);
     Sleep(kSettleMs);
 }
 

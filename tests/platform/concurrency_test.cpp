@@ -2,6 +2,7 @@
 // lose none of each other's writes. The writers are this same program, started
 // again with a variable that makes it write instead of running the tests.
 #include "platform/platform.h"
+#include "program_again.h"
 #include "registry_key.h"
 #include "test_files.h"
 
@@ -11,14 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-#endif
 
 namespace {
 
@@ -98,74 +91,6 @@ struct WriterMode {
 
 const WriterMode g_writerMode;
 
-// A running writer process.
-class Writer {
-public:
-    explicit Writer(const std::string& strOrder) {
-#ifdef _WIN32
-        char szProgram[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        {
-            // The writer inherits the order; this process keeps none.
-            ScopedEnvironment order(kWriterVariable, strOrder.c_str());
-            bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                      &process) != FALSE;
-        }
-        if (bStarted) {
-            CloseHandle(process.hThread);  // never waited for
-            hProcess.reset(process.hProcess);
-        }
-#else
-        std::string strAssignment = std::string(kWriterVariable) + "=" + strOrder;
-        std::vector<char*> aEnvironment;
-        for (char** ppch = environ; *ppch != nullptr; ++ppch) {
-            aEnvironment.push_back(*ppch);
-        }
-        aEnvironment.push_back(&strAssignment[0]);
-        aEnvironment.push_back(nullptr);
-        std::string strProgram = ProgramDirectory() + "/platform_tests";
-        char* apchArguments[] = {&strProgram[0], nullptr};
-        bStarted = posix_spawn(&pid, strProgram.c_str(), nullptr, nullptr, apchArguments, aEnvironment.data()) == 0;
-#endif
-    }
-
-    // The writer's exit code, or -1 when it did not run or end normally.
-    int Wait() {
-        if (!bStarted) {
-            return -1;
-        }
-        bStarted = false;
-#ifdef _WIN32
-        WaitForSingleObject(hProcess.get(), INFINITE);
-        DWORD dwExit = 0;
-        BOOL bOk = GetExitCodeProcess(hProcess.get(), &dwExit);
-        hProcess.reset();
-        return bOk ? static_cast<int>(dwExit) : -1;
-#else
-        int nStatus = 0;
-        if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) {
-            return -1;
-        }
-        return WEXITSTATUS(nStatus);
-#endif
-    }
-
-    ~Writer() {
-        Wait();
-    }
-
-private:
-    bool bStarted = false;
-#ifdef _WIN32
-    UniqueKernelHandle hProcess;
-#else
-    pid_t pid = 0;
-#endif
-};
-
 std::string WriterOrder(const char* pchKind, const std::string& strTarget, const char* pchPrefix) {
     return std::string(pchKind) + "|" + strTarget + "|" + pchPrefix + "|" + std::to_string(kWritesPerProcess);
 }
@@ -178,8 +103,8 @@ TEST(ConcurrencyTest, TwoProcessesWritingOneIniFileLoseNothing) {
     TempDir dir;
     std::string strFile = dir.File("shared.ini");
     WriteFileBytes(strFile, "; written by two processes at once\r\n[Keys]\r\n");
-    Writer first(WriterOrder("ini", strFile, "first"));
-    Writer second(WriterOrder("ini", strFile, "second"));
+    ProgramAgain first(kWriterVariable, WriterOrder("ini", strFile, "first"));
+    ProgramAgain second(kWriterVariable, WriterOrder("ini", strFile, "second"));
     ASSERT_EQ(first.Wait(), 0);
     ASSERT_EQ(second.Wait(), 0);
     std::vector<std::string> aLost;
@@ -198,8 +123,8 @@ TEST(ConcurrencyTest, TwoProcessesWritingOneIniFileLoseNothing) {
 
 TEST(ConcurrencyTest, TwoProcessesWritingOneRegistryKeyLoseNothing) {
     TestRegistryKey key;
-    Writer first(WriterOrder("reg", key.Path(), "first"));
-    Writer second(WriterOrder("reg", key.Path(), "second"));
+    ProgramAgain first(kWriterVariable, WriterOrder("reg", key.Path(), "first"));
+    ProgramAgain second(kWriterVariable, WriterOrder("reg", key.Path(), "second"));
     ASSERT_EQ(first.Wait(), 0);
     ASSERT_EQ(second.Wait(), 0);
     HKEY hKey = nullptr;

@@ -5,7 +5,7 @@
 // program again, started with a variable that names the change; it makes the
 // change and ends before any test runs.
 #include "platform/platform.h"
-#include "platform/unique_handle.h"
+#include "program_again.h"
 #include "registry_key.h"
 #include "test_files.h"
 
@@ -20,13 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-#endif
 
 namespace {
 
@@ -110,47 +103,7 @@ const ChangeMode g_changeMode;
 
 // Runs the other process to its end; its exit code, or -1 when it did not run or end normally.
 int ChangeInAnotherProcess(const std::string& strChange, const std::string& strPath) {
-    std::string strOrder = strChange + "|" + strPath;
-#ifdef _WIN32
-    char szProgram[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    BOOL bStarted;
-    {
-        // The other process inherits the order; this one keeps none.
-        ScopedEnvironment order(kChangeVariable, strOrder.c_str());
-        bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    }
-    if (!bStarted) {
-        return -1;
-    }
-    UniqueKernelHandle hThread(process.hThread);
-    UniqueKernelHandle hProcess(process.hProcess);
-    WaitForSingleObject(hProcess.get(), INFINITE);
-    DWORD dwExit = 0;
-    return GetExitCodeProcess(hProcess.get(), &dwExit) ? static_cast<int>(dwExit) : -1;
-#else
-    std::string strAssignment = std::string(kChangeVariable) + "=" + strOrder;
-    std::vector<char*> aEnvironment;
-    for (char** ppch = environ; *ppch != nullptr; ++ppch) {
-        aEnvironment.push_back(*ppch);
-    }
-    aEnvironment.push_back(&strAssignment[0]);
-    aEnvironment.push_back(nullptr);
-    std::string strProgram = ProgramDirectory() + "/platform_tests";
-    char* apchArguments[] = {&strProgram[0], nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, strProgram.c_str(), nullptr, nullptr, apchArguments, aEnvironment.data()) != 0) {
-        return -1;
-    }
-    int nStatus = 0;
-    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) {
-        return -1;
-    }
-    return WEXITSTATUS(nStatus);
-#endif
+    return ProgramAgain(kChangeVariable, strChange + "|" + strPath).Wait();
 }
 
 struct Case {
