@@ -19,5 +19,5 @@ struct SelectionPageRequest {
     SettingsRepository* pGeneralSettings;
 };
 
-// Shows the page modally; 1 Next, 12 Back, 2 Cancel, -1 when it could not be shown.
+// Shows the page modally; a KAVORI_PAGE_ result, KAVORI_PAGE_NOT_SHOWN when it could not be shown.
 LONG ShowSelectionPage(const SelectionPageRequest& request);

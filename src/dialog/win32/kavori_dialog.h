@@ -4,17 +4,20 @@
 // its own message loop until the page ends with Next, Back or Cancel.
 #pragma once
 
+#include "kavori.h"
 #include "platform/unique_handle.h"
 
 #include <windows.h>
 
 class KavoriDialog {
 public:
-    // Page results.
-    static constexpr LONG kResultNext = IDOK;
-    static constexpr LONG kResultCancel = IDCANCEL;
-    static constexpr LONG kResultBack = 12;
-    static constexpr LONG kResultNotShown = -1;
+    // Page results: what the installer gets back.
+    static constexpr LONG kResultNext = KAVORI_PAGE_NEXT;
+    static constexpr LONG kResultCancel = KAVORI_PAGE_CANCEL;
+    static constexpr LONG kResultBack = KAVORI_PAGE_BACK;
+    static constexpr LONG kResultNotShown = KAVORI_PAGE_NOT_SHOWN;
+    // Next and Cancel are the buttons' own command identifiers.
+    static_assert(kResultNext == IDOK && kResultCancel == IDCANCEL, "page results are button identifiers");
     // The picture control that receives the bitmap.
     static constexpr int kBitmapControl = 1011;
 
