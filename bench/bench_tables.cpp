@@ -52,11 +52,7 @@ std::string Left(const std::string& strText, size_t cchWidth) {
     return strText.size() >= cchWidth ? strText : strText + std::string(cchWidth - strText.size(), ' ');
 }
 
-// "met" or "NOT MET" for a goal of the build that ran; the other build's goals are shown only.
-std::string Verdict(bool bOwnGoal, bool bMet, bool& bAllMet) {
-    if (!bOwnGoal) {
-        return "(" + std::string(kWindowsBuild ? "host" : "windows") + " build's goal)";
-    }
+std::string Verdict(bool bMet, bool& bAllMet) {
     bAllMet = bAllMet && bMet;
     return bMet ? "met" : "NOT MET";
 }
@@ -85,7 +81,7 @@ void PrintWindowsGoals(const Figures& figures, bool& bAllMet, std::ostream& out)
         double dRatio = figures.aToPlatformCalls[nState][kLargest];
         out << "  " << Left(StateTitle(goal.state), 48) << Left(Times(dRatio, 2), 10)
             << Left(Times(figures.aFloorToPlatformCalls[nState], 2), 10) << Left("<= " + Times(goal.dMaxRatio, 2), 10)
-            << Verdict(kWindowsBuild, dRatio <= goal.dMaxRatio, bAllMet) << "\n";
+            << Verdict(dRatio <= goal.dMaxRatio, bAllMet) << "\n";
     }
     out << "  floor: the same platform calls with the lines of one initialisation written bare between them,\n"
         << "  each with one write and one flush, or one debugger output call\n\n";
@@ -104,8 +100,8 @@ void PrintHostGoals(const Figures& figures, bool& bAllMet, std::ostream& out) {
         if (state == TraceState::DebuggerOutput) {
             out << "  " << Left("  goal", 48) << Left("<= " + Times(kHostMaxRatio, 0), 28)
                 << "<= " << Times(kHostMaxGrowth, 0) << "\n";
-            out << "  " << Left("", 48) << Left(Verdict(!kWindowsBuild, dRatio <= kHostMaxRatio, bAllMet), 28)
-                << Verdict(!kWindowsBuild, dGrowth <= kHostMaxGrowth, bAllMet) << "\n";
+            out << "  " << Left("", 48) << Left(Verdict(dRatio <= kHostMaxRatio, bAllMet), 28)
+                << Verdict(dGrowth <= kHostMaxGrowth, bAllMet) << "\n";
         }
     }
     double dLooks = figures.aFileLooks[kLargest];
@@ -191,8 +187,13 @@ bool PrintTables(const Figures& figures, std::ostream& out) {
     out << "Suites of 1 to " << kLargestSuite
         << " products, every product section with every key of its table, files last changed long ago\n\n";
     PrintInitialisation(figures, out);
-    PrintWindowsGoals(figures, bAllMet, out);
-    PrintHostGoals(figures, bAllMet, out);
+    // Each build is judged by its own goals; the other build's ratios would
+    // mean nothing against them.
+    if (kWindowsBuild) {
+        PrintWindowsGoals(figures, bAllMet, out);
+    } else {
+        PrintHostGoals(figures, bAllMet, out);
+    }
     PrintMemoryCalls(figures, out);
     PrintTraceLines(figures, out);
     return bAllMet;
