@@ -235,7 +235,7 @@ KAVORI_EXPORT int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingI
 
 /* Copies the message of the last failed call (cut to dwLength - 1 bytes, always terminated). */
 KAVORI_EXPORT void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength);
-/* Starts the trace log (once); see the trace configuration file in the README. */
+/* Starts the trace log (once); see docs/trace.md for its configuration file. */
 KAVORI_EXPORT void KAVORI_CALL KAVORI_StartDebugLogging(void);
 /* The library's own module handle. */
 KAVORI_EXPORT KAVORI_HINSTANCE KAVORI_CALL KAVORI_GetKavoriDllInstance(void);

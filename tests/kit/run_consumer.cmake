@@ -3,7 +3,7 @@
 # versions only, and a small project that builds against it and runs.
 #   cmake -DFROM=install -DTREE=<directory> ...  the tree of cmake --install
 #   cmake -DFROM=archive -DDIST_SCRIPT=<kavori_dist.cmake> ...  the unpacked release archive
-#   with -DWORK_DIR= -DCONSUMER_DIR= -DTOOLCHAIN= -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
+#   with -DWORK_DIR= -DCONSUMER_DIR= -DDOCS_DIR= -DTOOLCHAIN= -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -50,7 +50,9 @@ elseif(FROM STREQUAL "archive")
         message(FATAL_ERROR "the archive's top level is '${top}', not '${name}'")
     endif()
     set(tree "${WORK_DIR}/unpacked/${name}")
-    list(APPEND layout LICENSE README.md)
+    file(GLOB docs RELATIVE "${DOCS_DIR}" "${DOCS_DIR}/*.md" "${DOCS_DIR}/*.png")
+    list(TRANSFORM docs PREPEND "docs/")
+    list(APPEND layout LICENSE README.md ${docs})
 else()
     message(FATAL_ERROR "FROM is install or archive")
 endif()

@@ -1,7 +1,7 @@
 // Host build: files, system paths, ids, clock, debugger output, locks and the
 // message box, over POSIX. The stand-ins for what a host process lacks (the
 // Windows directory, a debugger, a message box) are named by environment
-// variables, documented in the README.
+// variables, documented in docs/host-build.md.
 #include "platform/platform.h"
 
 #include <fcntl.h>
