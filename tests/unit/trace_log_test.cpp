@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -431,6 +432,21 @@ TEST_F(TraceLogTest, LogIsAppendedTo) {
     TraceLog::ResetForTesting();
     EXPECT_TRUE(TraceMatches("earlier run\n" + InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate +
                                                           "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n"),
+                             ReadFileBytes(LogPath())));
+}
+
+TEST_F(TraceLogTest, AppendedLogTakesEachLineAtItsEndAsItIsThen) {
+    // Another program appending to the same log between two lines: neither
+    // line is written over the other's text.
+    TraceLog::Start(kModule);
+    std::string before = ReadFileBytes(LogPath());
+    {
+        std::ofstream other(LogPath(), std::ios::binary | std::ios::app);
+        other << "other program\n";
+    }
+    TraceLog::Print(kPrintInfo, 0, "after\n");
+    TraceLog::ResetForTesting();
+    EXPECT_TRUE(TraceMatches(before + "other program\n" + InTextFile(std::string("1\t") + kDate + "after\n"),
                              ReadFileBytes(LogPath())));
 }
 
