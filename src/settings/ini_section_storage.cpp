@@ -18,6 +18,22 @@ constexpr char kMissingText[] = "error";
 // Unsigned 32-bit decimal, terminator included.
 constexpr size_t kDigitsSize = 16;
 
+// A text the file can keep as one value that reads back whole: no line end,
+// which would start lines of its own (new keys, new sections) for every later
+// reader, and short enough for the read's buffer, which would cut it.
+bool ReadsBackWhole(const char* pchText) {
+    for (size_t cch = 0; cch < IniSectionStorage::kTextSize; ++cch) {
+        char ch = pchText[cch];
+        if (ch == '\0') {
+            return true;
+        }
+        if (ch == '\r' || ch == '\n') {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The name's text, or none when the name or its text is missing.
 const char* NameText(const StringValue* pName) {
     return pName != nullptr ? pName->GetText() : nullptr;
@@ -72,7 +88,7 @@ Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
         bWritten = WritePrivateProfileStringA(pchSection, pchKey, szDigits, pchFileName);
     } else if (pValue->GetType() == kTypeString) {
         const char* pchText = static_cast<const StringValue*>(pValue)->GetText();
-        if (pchText == nullptr) {
+        if (pchText == nullptr || !ReadsBackWhole(pchText)) {
             return kStatusStorageFailure;
         }
         bWritten = WritePrivateProfileStringA(pchSection, pchKey, pchText, pchFileName);

@@ -155,4 +155,28 @@ TEST_F(GeneralRegistryTest, StoredWithTheWrongTypeIsRefused) {
     EXPECT_EQ(KAVORI_OK, kavori.ReadGeneralSetting(KAVORI_GENERAL_RESULT_SETUP));
 }
 
+// A registry text holds what an INI file cannot keep as one value: line ends
+// and more than 1023 characters are stored and read back whole.
+TEST_F(GeneralRegistryTest, LineEndsAndLongTextsAreKeptWhole) {
+    const std::string texts[] = {"Done\r\nUserMode=1\r\n[Silent Setup]\r\nReboot=3", "Done\r", "Done\n",
+                                 std::string(2000, 'x')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 16));
+        {
+            KavoriLibrary kavori;
+            ASSERT_TRUE(kavori.IsLoaded());
+            ASSERT_EQ(KAVORI_OK, kavori.SetGeneralSetting(KAVORI_GENERAL_DESCRIPTION_RESULT_SETUP, 0, text.c_str()));
+            EXPECT_EQ(KAVORI_OK, kavori.WriteGeneralSetting(KAVORI_GENERAL_DESCRIPTION_RESULT_SETUP));
+        }
+        EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_SZ), text + '\0'),
+                  QueryRegistryValue("SOFTWARE\\Tessivar\\Harbell\\HBSetup", "DESCRIPTION_RESULT_SETUP"));
+        KavoriLibrary kavori;
+        ASSERT_EQ(KAVORI_OK, kavori.ReadGeneralSetting(KAVORI_GENERAL_DESCRIPTION_RESULT_SETUP));
+        std::vector<char> buffer(4096, '\0');
+        ASSERT_EQ(KAVORI_OK, kavori.GetGeneralSetting(KAVORI_GENERAL_DESCRIPTION_RESULT_SETUP, nullptr, buffer.data(),
+                                                      static_cast<int32_t>(buffer.size())));
+        EXPECT_EQ(text, std::string(buffer.data()));
+    }
+}
+
 }  // namespace

@@ -12,7 +12,7 @@ std::pair<DWORD, std::string> QueryRegistryValue(const std::string& key, const c
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, hKey.put()) != ERROR_SUCCESS) {
         return {REG_NONE, "<absent>"};
     }
-    char data[512] = {};
+    char data[4096] = {};
     DWORD dwType = 0;
     DWORD cbData = sizeof(data);
     if (RegQueryValueExA(hKey.get(), pchName, nullptr, &dwType, reinterpret_cast<LPBYTE>(data), &cbData) !=
