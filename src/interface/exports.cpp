@@ -23,6 +23,12 @@ SettingsRepository* GeneralSettings() {
     return TheGeneralInfo().GetSettings();
 }
 
+// A path that is missing, or that its buffer would cut, is refused before
+// anything is copied or bound: a cut path names another file.
+bool FitsPathBuffer(const char* pchPath) {
+    return FitsBounded(pchPath, kPathSize);
+}
+
 // Writes the current phase's product count where the caller asked for it.
 void WriteCount(uint32_t* pdwCount) {
     if (pdwCount != nullptr) {
@@ -72,7 +78,7 @@ extern "C" {
 int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const char* pchPath2) {
     TracedCall call("KAVORI_InitializeGeneralInfo", pchPath1, pchPath2);
     LastError::Clear();
-    if (pchPath1 == nullptr || pchPath2 == nullptr) {
+    if (!FitsPathBuffer(pchPath1) || !FitsPathBuffer(pchPath2)) {
         return LastError::InvalidParameter("KAVORI_InitializeGeneralInfo");
     }
     PathBuffers& paths = ThePathBuffers();
@@ -96,7 +102,7 @@ int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const cha
 int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const char* pchPath2, uint32_t* pdwCount) {
     TracedCall call("KAVORI_InitializeProductInfo", pchPath1, pchPath2, pdwCount);
     LastError::Clear();
-    if (pchPath1 == nullptr || pchPath2 == nullptr) {
+    if (!FitsPathBuffer(pchPath1) || !FitsPathBuffer(pchPath2)) {
         return LastError::InvalidParameter("KAVORI_InitializeProductInfo");
     }
     PathBuffers& paths = ThePathBuffers();

@@ -1,6 +1,7 @@
 // The library frame seen from an installer: results, the last-error message
 // and its copy rules, phase 0 before any product information, and the exports.
 #include "kavori_library.h"
+#include "products_test_support.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -204,20 +205,73 @@ TEST_F(FrameTest, SelectionPageOutsidePhaseThreeIsRefused) {
     EXPECT_EQ("", kavori.LastError());
 }
 
-TEST_F(FrameTest, LongPathIsCutTo259Characters) {
-    // A 300-character path to the first general INI file, in a directory of its own.
+// A path that its 260-byte buffer would cut names another file: it is refused
+// with nothing copied or bound, for each path of both initialisations.
+TEST_F(FrameTest, PathsThatDoNotFitAreRefused) {
     std::string folder = dir.File(std::string(40, 'd'));
     ASSERT_TRUE(MakeDirectory(folder));
-    std::string prefix = folder + (folder.find('\\') != std::string::npos ? "\\" : "/");
+    const std::string prefix = folder + (folder.find('\\') != std::string::npos ? "\\" : "/");
     ASSERT_LT(prefix.size(), 200u);
-    std::string path1 = prefix + std::string(300 - prefix.size(), 'f');
-    ASSERT_EQ(300u, path1.size());
-    std::string cut = path1.substr(0, 259);
+    struct Case {
+        bool bProduct;
+        int nPosition;  // 1 or 2
+        size_t cchPath;
+    };
+    std::vector<Case> cases;
+    for (bool bProduct : {false, true}) {
+        for (int nPosition : {1, 2}) {
+            for (size_t cchPath : {259, 260, 300, 2000}) {
+                cases.push_back({bProduct, nPosition, cchPath});
+            }
+        }
+    }
+    const std::string good[] = {dir.File("first.ini"), dir.File("second.ini")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bProduct ? "product" : "general") + " path " + std::to_string(c.nPosition) + " of " +
+                     std::to_string(c.cchPath) + " characters");
+        const std::string path = prefix + std::string(c.cchPath - prefix.size(), 'f');
+        const std::string cut = path.substr(0, 259);
+        const bool bAccepted = c.cchPath < 260;
+        for (const std::string& file : {good[0], good[1], cut}) {
+            RemoveFile(file);
+        }
+        // Both initialisations bound to short paths first.
+        WriteFileBytes(good[0], ProductsFixture::Suite({"Short"}).products);
+        ASSERT_EQ(KAVORI_OK, kavori.InitializeGeneralInfo(good[0].c_str(), good[1].c_str()));
+        ASSERT_EQ(KAVORI_OK, kavori.InitializeProductInfo(good[0].c_str(), good[1].c_str(), nullptr));
+        // The file the path names when it fits, and the file its cut would name.
+        WriteFileBytes(cut, ProductsFixture::Suite({"Long"}).products);
 
-    ASSERT_EQ(KAVORI_OK, kavori.InitializeGeneralInfo(path1.c_str(), dir.File("second.ini").c_str()));
-    ASSERT_EQ(KAVORI_OK, kavori.SetGeneralSetting(0x10200, 0, "Cut"));
-    ASSERT_EQ(KAVORI_OK, kavori.WriteGeneralSetting(0x10200));
-    EXPECT_NE(std::string::npos, ReadFileBytes(cut).find("SuiteName=Cut"));
+        const char* apchPaths[] = {good[0].c_str(), good[1].c_str()};
+        apchPaths[c.nPosition - 1] = path.c_str();
+        int32_t nResult = c.bProduct ? kavori.InitializeProductInfo(apchPaths[0], apchPaths[1], nullptr)
+                                     : kavori.InitializeGeneralInfo(apchPaths[0], apchPaths[1]);
+        EXPECT_EQ(bAccepted ? KAVORI_OK : KAVORI_INVALID_PARAMETER, nResult);
+        EXPECT_EQ(bAccepted ? "" : c.bProduct ? kInvalidProduct : kInvalidGeneral, kavori.LastError());
+
+        // Where the storages are bound now: a write of one setting kept in
+        // each file of the initialisation shows it.
+        const std::string& expected = bAccepted ? path : good[c.nPosition - 1];
+        if (c.bProduct && c.nPosition == 1) {
+            EXPECT_EQ(KAVORI_OK, kavori.GetProductIndex(bAccepted ? "Long" : "Short", nullptr));
+            continue;
+        }
+        std::string line;
+        if (c.bProduct) {
+            ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, KAVORI_PRODUCT_InstallationDirectory, 0, "Here"));
+            EXPECT_EQ(KAVORI_OK, kavori.WriteProductSetting(0, KAVORI_PRODUCT_InstallationDirectory));
+            line = "InstallationDirectory=Here";
+        } else {
+            uint32_t dwId = c.nPosition == 1 ? KAVORI_GENERAL_SuiteName : KAVORI_GENERAL_DestinationPath;
+            ASSERT_EQ(KAVORI_OK, kavori.SetGeneralSetting(dwId, 0, "Here"));
+            EXPECT_EQ(KAVORI_OK, kavori.WriteGeneralSetting(dwId));
+            line = c.nPosition == 1 ? "SuiteName=Here" : "DestinationPath=Here";
+        }
+        EXPECT_NE(std::string::npos, ReadFileBytes(expected).find(line)) << expected;
+        if (!bAccepted) {
+            EXPECT_EQ(std::string::npos, ReadFileBytes(cut).find(line)) << "nothing went to the cut path";
+        }
+    }
 }
 
 TEST_F(FrameTest, EveryLoadStartsFromScratch) {
