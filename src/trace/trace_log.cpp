@@ -201,28 +201,32 @@ bool IsSeparator(char ch) {
 }
 
 // The path a name is opened under: a bare name lives in the directory of the
-// executable. False when there is no name or the path does not fit.
+// executable. False when there is no name or the path does not fit, and for a
+// bare name when the executable's own path cannot be had whole: the system
+// would then take the name from the current directory, which the caller does
+// not control.
 bool ResolvePath(const char* pchName, char* pchPath) {
     size_t cchName = std::strlen(pchName);
     bool bDrive = pchName[0] != '\0' && pchName[1] == ':';
     bool bDirectory = std::strpbrk(pchName, "\\/") != nullptr;
     if (!bDrive && !bDirectory) {
         DWORD cchModule = GetModuleFileNameA(nullptr, pchPath, TraceLog::kPathSize);
-        if (cchModule > 0 && cchModule < TraceLog::kPathSize) {
-            pchPath[cchModule] = '\0';
-            size_t cchDirectory = 0;
-            for (size_t i = 0; i < cchModule; ++i) {
-                if (IsSeparator(pchPath[i])) {
-                    cchDirectory = i + 1;
-                }
+        if (cchModule == 0 || cchModule >= TraceLog::kPathSize) {
+            return false;
+        }
+        pchPath[cchModule] = '\0';
+        size_t cchDirectory = 0;
+        for (size_t i = 0; i < cchModule; ++i) {
+            if (IsSeparator(pchPath[i])) {
+                cchDirectory = i + 1;
             }
-            if (cchDirectory > 0) {
-                if (cchDirectory + cchName >= TraceLog::kPathSize) {
-                    return false;
-                }
-                std::memcpy(pchPath + cchDirectory, pchName, cchName + 1);
-                return true;
+        }
+        if (cchDirectory > 0) {
+            if (cchDirectory + cchName >= TraceLog::kPathSize) {
+                return false;
             }
+            std::memcpy(pchPath + cchDirectory, pchName, cchName + 1);
+            return true;
         }
     }
     if (cchName >= TraceLog::kPathSize) {

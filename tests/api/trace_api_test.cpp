@@ -6,15 +6,19 @@
 #include "kavori_library.h"
 #include "kavori_version.h"
 #include "platform/platform.h"
+#include "program_again.h"
 #include "test_files.h"
 #include "trace_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace TraceFixture;
@@ -32,6 +36,40 @@ std::string ProcessLine(const char* pchWhat) {
                   static_cast<unsigned>(GetCurrentProcessId()), static_cast<unsigned>(GetCurrentThreadId()));
     return szLine;
 }
+
+// Tells a copy of this program to act as an installer instead of running the
+// tests: the library's path, "|", and the directory to start in.
+const char kInstallerVariable[] = "KAVORI_API_TEST_INSTALLER";
+
+// In such a copy: load the library, start logging, call one export, unload,
+// and end the process before any test runs.
+struct InstallerMode {
+    InstallerMode() {
+        const char* pchOrder = std::getenv(kInstallerVariable);
+        if (pchOrder == nullptr) {
+            return;
+        }
+        const std::string order = pchOrder;
+        const size_t nBar = order.find('|');
+        int nExit = 2;
+        std::error_code error;
+        if (nBar != std::string::npos) {
+            std::filesystem::current_path(order.substr(nBar + 1), error);
+        }
+        if (nBar != std::string::npos && !error) {
+            KavoriLibrary kavori(order.substr(0, nBar));
+            if (kavori.IsLoaded()) {
+                kavori.StartDebugLogging();
+                kavori.SetPhase(1, nullptr);
+                nExit = 0;
+            }
+        }
+        std::fflush(stderr);
+        std::_Exit(nExit);
+    }
+};
+
+const InstallerMode g_installerMode;
 
 class TraceApiTest : public ::testing::Test {
 protected:
@@ -225,6 +263,30 @@ TEST_F(TraceApiTest, RereadAtEveryPrintWithNegativeRefresh) {
     EXPECT_EQ(InTextFile("ts \n1\t{ KAVORI_SetPhase(2,0x00000000)\n1\t} KAVORI_SetPhase(2,0x00000000)\n1\t" + tid +
                          "{ KAVORI_SetPhase(4,0x00000000)\n1\t" + tid + "} KAVORI_SetPhase(4,0x00000000)\n"),
               Out());
+}
+
+// An installer whose own path does not fit in 260 bytes: KAVORI.cfg and bare
+// "tf" names cannot be placed beside it, and the current directory, which the
+// caller does not control, is no stand-in. No configuration is read, so the
+// lines go to the log in the Windows directory.
+TEST_F(TraceApiTest, NothingFromTheCurrentDirectoryWhenTheProgramPathDoesNotFit) {
+    std::string far = dir.File(std::string(130, 'p'));
+    ASSERT_TRUE(MakeDirectory(far));
+    far += kPathSeparator + std::string(130, 'q');
+    ASSERT_TRUE(MakeDirectory(far));
+    const std::string self = ProgramAgain::ThisProgram();
+    far += kPathSeparator + std::filesystem::path(self).filename().string();
+    ASSERT_GE(far.size(), 260u);
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::copy_file(self, far, error)) << error.message();
+
+    TempDir current;
+    WriteFileBytes(current.File("KAVORI.cfg"), std::string("tf=") + kOut + "\n");
+    ASSERT_EQ(0, ProgramAgain(far, kInstallerVariable, KavoriLibrary::Path() + "|" + current.Path()).Wait());
+    EXPECT_FALSE(FileExists(current.File(kOut))) << "the current directory's KAVORI.cfg was read";
+    const std::string log = ReadFileBytes(LogPath());
+    EXPECT_NE(std::string::npos, log.find(InTextFile(kVersion))) << log;
+    EXPECT_NE(std::string::npos, log.find(InTextFile("{ KAVORI_SetPhase(1,0x00000000)\n"))) << log;
 }
 
 // Every traced export's scope text, with its arguments in their forms. Lines

@@ -31,11 +31,13 @@ std::string KavoriLibrary::Path() {
 #endif
 }
 
-KavoriLibrary::KavoriLibrary() {
+KavoriLibrary::KavoriLibrary() : KavoriLibrary(Path()) {}
+
+KavoriLibrary::KavoriLibrary(const std::string& strPath) {
 #ifdef _WIN32
-    library.reset(LoadLibraryA(Path().c_str()));
+    library.reset(LoadLibraryA(strPath.c_str()));
 #else
-    library.reset(dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL));
+    library.reset(dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL));
 #endif
     if (!library) {
         return;

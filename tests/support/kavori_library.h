@@ -22,7 +22,10 @@ using UniqueLibrary = UniqueHandle<SharedObjectTraits>;
 
 class KavoriLibrary {
 public:
+    // The library beside the test program.
     KavoriLibrary();
+    // The library at that path, for a program that runs somewhere else.
+    explicit KavoriLibrary(const std::string& strPath);
     KavoriLibrary(const KavoriLibrary&) = delete;
     KavoriLibrary& operator=(const KavoriLibrary&) = delete;
 

@@ -2,27 +2,56 @@
 
 #include "test_files.h"
 
+#include <filesystem>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
 #endif
 
-ProgramAgain::ProgramAgain(const char* pchVariable, const std::string& strValue) {
+std::string ProgramAgain::ThisProgram() {
 #ifdef _WIN32
     char szProgram[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
+    return szProgram;
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+#endif
+}
+
+ProgramAgain::ProgramAgain(const char* pchVariable, const std::string& strValue)
+    : ProgramAgain(ThisProgram(), pchVariable, strValue) {}
+
+ProgramAgain::ProgramAgain(const std::string& strProgram, const char* pchVariable, const std::string& strValue) {
+#ifdef _WIN32
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     {
         // The new process inherits the variable; this one keeps none.
         ScopedEnvironment order(pchVariable, strValue.c_str());
-        bStarted = CreateProcessA(szProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process) != FALSE;
+        if (strProgram.size() < MAX_PATH) {
+            bStarted = CreateProcessA(strProgram.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                      &startup, &process) != FALSE;
+        } else {
+            // The system starts no program by a path that long, but it starts one by
+            // its bare name from the current directory, which can be that long.
+            size_t nSeparator = strProgram.find_last_of('\\');
+            std::string strDirectory = strProgram.substr(0, nSeparator);
+            std::string strName = strProgram.substr(nSeparator + 1);
+            char szOldDirectory[MAX_PATH] = {};
+            GetCurrentDirectoryA(MAX_PATH, szOldDirectory);
+            if (nSeparator != std::string::npos && SetCurrentDirectoryA(strDirectory.c_str())) {
+                bStarted = CreateProcessA(strName.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, szOldDirectory,
+                                          &startup, &process) != FALSE;
+                SetCurrentDirectoryA(szOldDirectory);
+            }
+        }
     }
     if (bStarted) {
         CloseHandle(process.hThread);  // never waited for
@@ -36,9 +65,9 @@ ProgramAgain::ProgramAgain(const char* pchVariable, const std::string& strValue)
     }
     aEnvironment.push_back(&strAssignment[0]);
     aEnvironment.push_back(nullptr);
-    std::string strProgram = ProgramDirectory() + "/platform_tests";
-    char* apchArguments[] = {&strProgram[0], nullptr};
-    bStarted = posix_spawn(&pid, strProgram.c_str(), nullptr, nullptr, apchArguments, aEnvironment.data()) == 0;
+    std::string strPath = strProgram;
+    char* apchArguments[] = {&strPath[0], nullptr};
+    bStarted = posix_spawn(&pid, strPath.c_str(), nullptr, nullptr, apchArguments, aEnvironment.data()) == 0;
 #endif
 }
 
