@@ -270,19 +270,21 @@ TEST_F(TraceApiTest, RereadAtEveryPrintWithNegativeRefresh) {
 // caller does not control, is no stand-in. No configuration is read, so the
 // lines go to the log in the Windows directory.
 TEST_F(TraceApiTest, NothingFromTheCurrentDirectoryWhenTheProgramPathDoesNotFit) {
-    std::string far = dir.File(std::string(130, 'p'));
-    ASSERT_TRUE(MakeDirectory(far));
-    far += kPathSeparator + std::string(130, 'q');
-    ASSERT_TRUE(MakeDirectory(far));
+    // A directory of 250 characters, which the system can still make current
+    // to start the copy, and the copy's own path of 260 or more.
+    const std::string base = dir.File("");
+    ASSERT_LT(base.size(), 200u);
+    std::string copy = base + std::string(250 - base.size(), 'p');
+    ASSERT_TRUE(MakeDirectory(copy));
     const std::string self = ProgramAgain::ThisProgram();
-    far += kPathSeparator + std::filesystem::path(self).filename().string();
-    ASSERT_GE(far.size(), 260u);
+    copy += kPathSeparator + std::filesystem::path(self).filename().string();
+    ASSERT_GE(copy.size(), 260u);
     std::error_code error;
-    ASSERT_TRUE(std::filesystem::copy_file(self, far, error)) << error.message();
+    ASSERT_TRUE(std::filesystem::copy_file(self, copy, error)) << error.message();
 
     TempDir current;
     WriteFileBytes(current.File("KAVORI.cfg"), std::string("tf=") + kOut + "\n");
-    ASSERT_EQ(0, ProgramAgain(far, kInstallerVariable, KavoriLibrary::Path() + "|" + current.Path()).Wait());
+    ASSERT_EQ(0, ProgramAgain(copy, kInstallerVariable, KavoriLibrary::Path() + "|" + current.Path()).Wait());
     EXPECT_FALSE(FileExists(current.File(kOut))) << "the current directory's KAVORI.cfg was read";
     const std::string log = ReadFileBytes(LogPath());
     EXPECT_NE(std::string::npos, log.find(InTextFile(kVersion))) << log;

@@ -39,8 +39,8 @@ ProgramAgain::ProgramAgain(const std::string& strProgram, const char* pchVariabl
             bStarted = CreateProcessA(strProgram.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                       &startup, &process) != FALSE;
         } else {
-            // The system starts no program by a path that long, but it starts one by
-            // its bare name from the current directory, which can be that long.
+            // The system starts no program by a path that long, but it starts one
+            // by its bare name from the current directory.
             size_t nSeparator = strProgram.find_last_of('\\');
             std::string strDirectory = strProgram.substr(0, nSeparator);
             std::string strName = strProgram.substr(nSeparator + 1);
