@@ -35,9 +35,9 @@ int WriteIniKeys(const std::string& strFile, const std::string& strPrefix, int n
     for (int i = 0; i < nCount; ++i) {
         std::string strKey = KeyName(strPrefix, i);
         const std::string strValue = ValueFor(strKey);
-        BOOL bWritten =
-            bLibrary ? WriteProfileSerialized(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str())
-                     : WritePrivateProfileStringA(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str());
+        BOOL bWritten = bLibrary
+                            ? WriteProfileSerialized(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str())
+                            : WritePrivateProfileStringA(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str());
         if (!bWritten) {
             std::fprintf(stderr, "writer %s: write %d failed\n", strPrefix.c_str(), i);
             return 1;
@@ -150,8 +150,8 @@ TEST(ConcurrencyTest, FourProcessesWritingOneIniFileThroughTheLibraryLoseNothing
     const std::vector<std::string> aPrefixes = {"one", "two", "three", "four"};
     std::vector<std::unique_ptr<ProgramAgain>> aWriters;
     for (const std::string& strPrefix : aPrefixes) {
-        aWriters.push_back(std::make_unique<ProgramAgain>(
-            kWriterVariable, WriterOrder("lib", strFile, strPrefix.c_str(), kCount)));
+        aWriters.push_back(
+            std::make_unique<ProgramAgain>(kWriterVariable, WriterOrder("lib", strFile, strPrefix.c_str(), kCount)));
     }
     for (const std::unique_ptr<ProgramAgain>& pWriter : aWriters) {
         ASSERT_EQ(pWriter->Wait(), 0);

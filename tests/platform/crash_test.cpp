@@ -230,6 +230,9 @@ TEST(CrashTest, AWriteRemovesTheTemporaryFilesOfDeadWritersOnly) {
         {"settings.ini.tmp-" + strDead + "-", false},
         {"settings.ini.tmp--" + strDead + "-0", false},
         {"settings.ini.tmp-0-0", false},
+        // Not a process id at all: kill() would take it for a group or for every process.
+        {"settings.ini.tmp-4294967295-0", false},
+        {"settings.ini.tmp-99999999999999999999-0", false},
         {"xsettings.ini.tmp-" + strDead + "-0", false},
     };
     for (const Case& test : aCases) {

@@ -35,7 +35,8 @@ TEST(ProfileWriteTest, EverySpellingOfOneFileGivesOneName) {
     }
     EXPECT_NE(ProfileMutexName(dir.File("Other.ini").c_str()), strName);
     // The profile calls look for a bare name in the Windows directory.
-    EXPECT_EQ(ProfileMutexName("kavori-bare.ini"), ProfileMutexName((WindowsDirectory() + "\\kavori-bare.ini").c_str()));
+    EXPECT_EQ(ProfileMutexName("kavori-bare.ini"),
+              ProfileMutexName((WindowsDirectory() + "\\kavori-bare.ini").c_str()));
     EXPECT_EQ(ProfileMutexName(""), "");
 }
 

@@ -3,14 +3,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,8 @@ long TempWriter(const std::string& strEntry, const std::string& strName) {
         return 0;
     }
     long nPid = std::strtol(pch, &pchEnd, 10);
-    if (*pchEnd != '-' || pchEnd[1] < '0' || pchEnd[1] > '9') {
+    if (nPid > static_cast<long>(std::numeric_limits<pid_t>::max()) || *pchEnd != '-' || pchEnd[1] < '0' ||
+        pchEnd[1] > '9') {
         return 0;
     }
     for (pch = pchEnd + 1; *pch >= '0' && *pch <= '9'; ++pch) {
@@ -133,7 +135,10 @@ void RemoveLeftovers(const std::string& strPath) {
     }
     closedir(pDir);
     for (const std::string& strEntry : aGone) {
-        unlink((strDir + "/" + strEntry).c_str());
+        std::string strGone = strDir;
+        strGone += '/';
+        strGone += strEntry;
+        unlink(strGone.c_str());
     }
 }
 
