@@ -2,12 +2,14 @@
 // across processes.
 //
 // The mutex lives in the session's namespace (Local\). An installer that
-// elevates runs in the session of the user who started it, so its elevated and
-// its plain processes meet there; the global namespace would let any user of
-// the machine create the name first and hold it. The mutex is made with a
-// DACL of our own that lets the user's processes at any integrity level wait
-// on it: the default one of an elevated token admits administrators only.
-// A name someone else created and we cannot wait on fails the write.
+// elevates runs in the session of the user who started it, so its elevated
+// and its plain processes meet there, also when the elevation signed in
+// another user; in the global namespace any user of the machine could create
+// the name first and keep it. The mutex gets a DACL of our own: the default
+// one of an elevated token admits administrators only, and the plain process
+// could not wait on it. Waiting is no write, so the integrity label an
+// elevated creator gives the mutex does not keep a plain process out.
+// A name that someone else created and we cannot wait on fails the write.
 #include "platform/profile_write.h"
 
 #include "platform/unique_handle.h"
@@ -58,33 +60,16 @@ unsigned long long HashOf(const std::string& strText) {
     return nHash;
 }
 
-// A DACL granting the process's user what a writer needs, and the system everything.
+// Who may wait on the mutex and release it: any signed-in user's process,
+// which the session's namespace narrows to this session's; the system may do
+// anything.
+const char kMutexDescriptor[] = "D:P(A;;0x00100001;;;AU)(A;;GA;;;SY)";
+static_assert(kMutexAccess == 0x00100001, "the descriptor grants a writer's rights");
+
 class MutexSecurity {
 public:
     MutexSecurity() {
-        HANDLE hTokenRaw = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hTokenRaw)) {
-            return;
-        }
-        UniqueKernelHandle hToken(hTokenRaw);
-        DWORD cbUser = 0;
-        GetTokenInformation(hToken.get(), TokenUser, nullptr, 0, &cbUser);
-        std::vector<BYTE> aUser(cbUser);
-        if (cbUser == 0 || !GetTokenInformation(hToken.get(), TokenUser, aUser.data(), cbUser, &cbUser)) {
-            return;
-        }
-        LPSTR pchSid = nullptr;
-        if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(aUser.data())->User.Sid, &pchSid)) {
-            return;
-        }
-        char szDescriptor[256];
-        int cchDescriptor = std::snprintf(szDescriptor, sizeof(szDescriptor), "D:P(A;;0x%08lx;;;%s)(A;;GA;;;SY)",
-                                          static_cast<unsigned long>(kMutexAccess), pchSid);
-        LocalFree(pchSid);
-        if (cchDescriptor <= 0 || static_cast<size_t>(cchDescriptor) >= sizeof(szDescriptor)) {
-            return;
-        }
-        ConvertStringSecurityDescriptorToSecurityDescriptorA(szDescriptor, SDDL_REVISION_1, &pDescriptor, nullptr);
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(kMutexDescriptor, SDDL_REVISION_1, &pDescriptor, nullptr);
     }
     ~MutexSecurity() {
         if (pDescriptor != nullptr) {
