@@ -1,5 +1,6 @@
 #include "settings/setting_storage.h"
 
+#include "platform/profile_write.h"
 #include "settings/value.h"
 
 #include <cstdio>
@@ -85,13 +86,13 @@ Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
         char szDigits[kDigitsSize];
         auto dwValue = static_cast<DWORD>(static_cast<const IntegerValue*>(pValue)->GetInteger());
         std::snprintf(szDigits, sizeof(szDigits), "%lu", static_cast<unsigned long>(dwValue));
-        bWritten = WritePrivateProfileStringA(pchSection, pchKey, szDigits, pchFileName);
+        bWritten = WriteProfileSerialized(pchSection, pchKey, szDigits, pchFileName);
     } else if (pValue->GetType() == kTypeString) {
         const char* pchText = static_cast<const StringValue*>(pValue)->GetText();
         if (pchText == nullptr || !ReadsBackWhole(pchText)) {
             return kStatusStorageFailure;
         }
-        bWritten = WritePrivateProfileStringA(pchSection, pchKey, pchText, pchFileName);
+        bWritten = WriteProfileSerialized(pchSection, pchKey, pchText, pchFileName);
     } else {
         return kStatusStorageFailure;
     }
@@ -103,5 +104,5 @@ Status IniSectionStorage::Delete(const StringValue* pName) {
     if (pchKey == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
-    return WritePrivateProfileStringA(pchSection, pchKey, nullptr, pchFileName) ? kStatusOk : kStatusStorageFailure;
+    return WriteProfileSerialized(pchSection, pchKey, nullptr, pchFileName) ? kStatusOk : kStatusStorageFailure;
 }

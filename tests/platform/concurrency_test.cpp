@@ -1,7 +1,8 @@
-// Two processes writing one INI file, or one registry key, at the same time
+// Processes writing one INI file, or one registry key, at the same time
 // lose none of each other's writes. The writers are this same program, started
 // again with a variable that makes it write instead of running the tests.
 #include "platform/platform.h"
+#include "platform/profile_write.h"
 #include "program_again.h"
 #include "registry_key.h"
 #include "test_files.h"
@@ -10,12 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// "<ini|reg>|<file or key path>|<key prefix>|<count>"
+// "<ini|lib|reg>|<file or key path>|<key prefix>|<count>"
 const char kWriterVariable[] = "KAVORI_PLATFORM_TEST_WRITER";
 const int kWritesPerProcess = 500;
 const char kSection[] = "Keys";
@@ -28,10 +30,15 @@ std::string KeyName(const std::string& strPrefix, int nIndex) {
     return strPrefix + std::to_string(nIndex);
 }
 
-int WriteIniKeys(const std::string& strFile, const std::string& strPrefix, int nCount) {
+// Through the system's own call, or through the library's write (bLibrary).
+int WriteIniKeys(const std::string& strFile, const std::string& strPrefix, int nCount, bool bLibrary) {
     for (int i = 0; i < nCount; ++i) {
         std::string strKey = KeyName(strPrefix, i);
-        if (!WritePrivateProfileStringA(kSection, strKey.c_str(), ValueFor(strKey).c_str(), strFile.c_str())) {
+        const std::string strValue = ValueFor(strKey);
+        BOOL bWritten = bLibrary
+                            ? WriteProfileSerialized(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str())
+                            : WritePrivateProfileStringA(kSection, strKey.c_str(), strValue.c_str(), strFile.c_str());
+        if (!bWritten) {
             std::fprintf(stderr, "writer %s: write %d failed\n", strPrefix.c_str(), i);
             return 1;
         }
@@ -78,8 +85,8 @@ struct WriterMode {
         int nExit = 2;
         if (aParts.size() == 4) {
             int nCount = std::atoi(aParts[3].c_str());
-            if (aParts[0] == "ini") {
-                nExit = WriteIniKeys(aParts[1], aParts[2], nCount);
+            if (aParts[0] == "ini" || aParts[0] == "lib") {
+                nExit = WriteIniKeys(aParts[1], aParts[2], nCount, aParts[0] == "lib");
             } else if (aParts[0] == "reg") {
                 nExit = WriteRegistryValues(aParts[1], aParts[2], nCount);
             }
@@ -91,8 +98,26 @@ struct WriterMode {
 
 const WriterMode g_writerMode;
 
-std::string WriterOrder(const char* pchKind, const std::string& strTarget, const char* pchPrefix) {
-    return std::string(pchKind) + "|" + strTarget + "|" + pchPrefix + "|" + std::to_string(kWritesPerProcess);
+std::string WriterOrder(const char* pchKind, const std::string& strTarget, const char* pchPrefix,
+                        int nCount = kWritesPerProcess) {
+    return std::string(pchKind) + "|" + strTarget + "|" + pchPrefix + "|" + std::to_string(nCount);
+}
+
+// The keys of the prefixes, each written nCount times, that do not read back as written.
+std::vector<std::string> LostIniKeys(const std::string& strFile, const std::vector<std::string>& aPrefixes,
+                                     int nCount) {
+    std::vector<std::string> aLost;
+    for (const std::string& strPrefix : aPrefixes) {
+        for (int i = 0; i < nCount; ++i) {
+            std::string strKey = KeyName(strPrefix, i);
+            char achValue[64];
+            GetPrivateProfileStringA(kSection, strKey.c_str(), "<absent>", achValue, sizeof(achValue), strFile.c_str());
+            if (ValueFor(strKey) != achValue) {
+                aLost.push_back(strKey);
+            }
+        }
+    }
+    return aLost;
 }
 
 TEST(ConcurrencyTest, TwoProcessesWritingOneIniFileLoseNothing) {
@@ -107,18 +132,31 @@ TEST(ConcurrencyTest, TwoProcessesWritingOneIniFileLoseNothing) {
     ProgramAgain second(kWriterVariable, WriterOrder("ini", strFile, "second"));
     ASSERT_EQ(first.Wait(), 0);
     ASSERT_EQ(second.Wait(), 0);
-    std::vector<std::string> aLost;
-    for (const char* pchPrefix : {"first", "second"}) {
-        for (int i = 0; i < kWritesPerProcess; ++i) {
-            std::string strKey = KeyName(pchPrefix, i);
-            char achValue[64];
-            GetPrivateProfileStringA(kSection, strKey.c_str(), "<absent>", achValue, sizeof(achValue), strFile.c_str());
-            if (ValueFor(strKey) != achValue) {
-                aLost.push_back(strKey);
-            }
-        }
+    EXPECT_EQ(LostIniKeys(strFile, {"first", "second"}, kWritesPerProcess), std::vector<std::string>());
+}
+
+// The library's own writes are serialised in both builds: on Windows by a
+// mutex of the library's, on the host by the layer's lock.
+TEST(ConcurrencyTest, FourProcessesWritingOneIniFileThroughTheLibraryLoseNothing) {
+    // Wine is slow to start a process and to write: fewer writes still overlap there.
+#ifdef _WIN32
+    const int kCount = 60;
+#else
+    const int kCount = 150;
+#endif
+    TempDir dir;
+    std::string strFile = dir.File("shared.ini");
+    WriteFileBytes(strFile, "[Keys]\r\n");
+    const std::vector<std::string> aPrefixes = {"one", "two", "three", "four"};
+    std::vector<std::unique_ptr<ProgramAgain>> aWriters;
+    for (const std::string& strPrefix : aPrefixes) {
+        aWriters.push_back(
+            std::make_unique<ProgramAgain>(kWriterVariable, WriterOrder("lib", strFile, strPrefix.c_str(), kCount)));
     }
-    EXPECT_EQ(aLost, std::vector<std::string>());
+    for (const std::unique_ptr<ProgramAgain>& pWriter : aWriters) {
+        ASSERT_EQ(pWriter->Wait(), 0);
+    }
+    EXPECT_EQ(LostIniKeys(strFile, aPrefixes, kCount), std::vector<std::string>());
 }
 
 TEST(ConcurrencyTest, TwoProcessesWritingOneRegistryKeyLoseNothing) {

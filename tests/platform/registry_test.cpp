@@ -420,6 +420,33 @@ TEST_F(RegistryTest, HandEditedStoreIsReadAndKept) {
     EXPECT_EQ(strData, Bytes("a\0b\0\0"));
 }
 
+// A line of the store ends at CR or LF, so a name with one could not be read back.
+TEST_F(RegistryTest, NamesThatWouldBreakAStoreLineAreRefused) {
+    UniqueRegKey key = Create("");
+    ASSERT_EQ(SetBytes(key.get(), "Kept", REG_SZ, Bytes("kept\0")), ERROR_SUCCESS);
+    for (const char* pchName : {"a\nb", "a\rb", "\r\n", "end\n", "\rstart", "a\\b\nc"}) {
+        SCOPED_TRACE(::testing::PrintToString(pchName));
+        std::string strPath = strBase + "\\" + pchName;
+        HKEY hKey = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234));
+        EXPECT_EQ(RegCreateKeyExA(TestRegistryKey::Root(), strPath.c_str(), 0, nullptr, 0, kAllAccess, nullptr, &hKey,
+                                  nullptr),
+                  ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(hKey, nullptr);
+        UniqueRegKey opened;
+        EXPECT_EQ(Open(pchName, KEY_READ, opened), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(SetBytes(key.get(), pchName, REG_SZ, Bytes("v\0")), ERROR_INVALID_PARAMETER);
+        DWORD dwType = REG_NONE;
+        std::string strData;
+        EXPECT_EQ(QueryBytes(key.get(), pchName, &dwType, &strData), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(QueryBytes(key.get(), "Kept", &dwType, &strData), ERROR_SUCCESS);
+        EXPECT_EQ(strData, Bytes("kept\0"));
+    }
+    std::string strStore = ReadFileBytes(StoreFile(testKey.Directory(), "HKEY_CURRENT_USER"));
+    for (size_t nAt = 0; (nAt = strStore.find_first_of("\r\n", nAt)) != std::string::npos; nAt += 2) {
+        EXPECT_EQ(strStore.compare(nAt, 2, "\r\n"), 0) << "a line end inside a line at " << nAt << " of\n" << strStore;
+    }
+}
+
 TEST_F(RegistryTest, EveryCallReadsTheStoreAgain) {
     UniqueRegKey key = Create("");
     ASSERT_EQ(SetBytes(key.get(), "Value", REG_SZ, Bytes("one\0")), ERROR_SUCCESS);

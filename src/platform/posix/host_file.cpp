@@ -1,21 +1,28 @@
 // Host build: whole-file reads, crash-safe replacement and inter-process locks.
 #include "platform/posix/host_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace host_file {
 
 namespace {
 
 const char kLockSuffix[] = ".lock";
+const char kTempInfix[] = ".tmp-";
+// Names taken by files that are not ours are skipped; this many in a row is a fault.
+const int kTempAttempts = 64;
 const mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
 const size_t kReadChunk = 65536;
 
@@ -64,6 +71,75 @@ FileIdentity IdentityOf(const struct stat& st) {
     identity.nModifiedNs = Nanoseconds(st.st_mtim);
     identity.nChangedNs = Nanoseconds(st.st_ctim);
     return identity;
+}
+
+std::string NameOf(const std::string& strPath) {
+    size_t nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+std::string TempPath(const std::string& strPath) {
+    return strPath + kTempInfix + std::to_string(static_cast<long>(getpid())) + "-" +
+           std::to_string(g_nTempCounter.fetch_add(1));
+}
+
+// The process id of a temporary name "<name>.tmp-<pid>-<n>" of strName; 0 for any other name.
+long TempWriter(const std::string& strEntry, const std::string& strName) {
+    std::string strPrefix = strName + kTempInfix;
+    if (strEntry.compare(0, strPrefix.size(), strPrefix) != 0) {
+        return 0;
+    }
+    const char* pch = strEntry.c_str() + strPrefix.size();
+    char* pchEnd = nullptr;
+    if (*pch < '1' || *pch > '9') {
+        return 0;
+    }
+    long nPid = std::strtol(pch, &pchEnd, 10);
+    if (nPid > static_cast<long>(std::numeric_limits<pid_t>::max()) || *pchEnd != '-' || pchEnd[1] < '0' ||
+        pchEnd[1] > '9') {
+        return 0;
+    }
+    for (pch = pchEnd + 1; *pch >= '0' && *pch <= '9'; ++pch) {
+    }
+    return *pch == '\0' ? nPid : 0;
+}
+
+// Whether a temporary file's writer can no longer rename it. Called with the
+// writer's lock held: every writer holds it from creating its temporary file
+// until the rename (or the removal after a failure), so no writer that takes
+// the lock is at work now, also none of this process. The process id only
+// guards against a writer that got the lock without us seeing it (a lock file
+// removed and made anew): a live process other than this one keeps its file.
+bool WriterIsGone(long nPid) {
+    if (nPid == static_cast<long>(getpid())) {
+        return true;
+    }
+    return kill(static_cast<pid_t>(nPid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes what writers killed between creating and renaming their temporary
+// file left beside strPath: a whole copy of the file each time.
+void RemoveLeftovers(const std::string& strPath) {
+    std::string strDir = DirectoryOf(strPath);
+    std::string strName = NameOf(strPath);
+    DIR* pDir = opendir(strDir.c_str());
+    if (pDir == nullptr) {
+        return;
+    }
+    std::vector<std::string> aGone;
+    while (const struct dirent* pEntry = readdir(pDir)) {
+        long nPid = TempWriter(pEntry->d_name, strName);
+        if (nPid > 0 && WriterIsGone(nPid)) {
+            aGone.emplace_back(pEntry->d_name);
+        }
+    }
+    closedir(pDir);
+    for (const std::string& strEntry : aGone) {
+        std::string strGone = strDir;
+        strGone += '/';
+        strGone += strEntry;
+        unlink(strGone.c_str());
+    }
 }
 
 // The rename is only durable once the directory entry is on the disk too.
@@ -135,11 +211,17 @@ bool ReplaceFile(const std::string& strPath, const std::string& strContent, std:
     if (bHadFile && !S_ISREG(stOld.st_mode)) {
         return false;
     }
-    // A name no other writer uses: the lock serialises writers of one file,
-    // the process id and counter keep apart writers that do not take it.
-    std::string strTemp = strPath + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-                          std::to_string(g_nTempCounter.fetch_add(1));
-    int fd = OpenRetrying(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    // A new file of our own: a name already taken (a leftover that could not
+    // be removed, or one of a writer outside the lock) is never reused.
+    std::string strTemp;
+    int fd = -1;
+    for (int nAttempt = 0; fd < 0 && nAttempt < kTempAttempts; ++nAttempt) {
+        strTemp = TempPath(strPath);
+        fd = OpenRetrying(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
     if (fd < 0) {
         return false;
     }
@@ -231,6 +313,9 @@ FileLock::FileLock(const std::string& strPath, LockKind kind) {
         return;
     }
     fdLock = fd;
+    if (bWriter) {
+        RemoveLeftovers(strPath);
+    }
 }
 
 FileLock::~FileLock() {

@@ -43,6 +43,8 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, Fi
 // Writes the content to a new file beside strPath, flushes it to the disk and
 // renames it over strPath, so that a crash leaves either the old file or the
 // new one and a reader never sees half of either. Keeps the old file's mode.
+// Called with strPath's writer lock held: the next writer to take it removes
+// any temporary file it finds ("<path>.tmp-<pid>-<n>") as a dead writer's.
 // pWritten receives the identity of the new version, unless another writer
 // replaced it already.
 bool ReplaceFile(const std::string& strPath, const std::string& strContent,
@@ -67,12 +69,15 @@ enum class LockKind {
     // locked yet needs none, since a replacement is atomic anyway. Readers
     // leave no lock files behind, and work in folders they cannot write.
     Reader,
-    // Exclusive; the lock file is created when missing.
+    // Exclusive; the lock file is created when missing. Taking it removes the
+    // temporary files of writers that died before their rename.
     Writer,
 };
 
 // An advisory lock held on "<path>.lock" for the life of the object, across
-// processes and threads alike.
+// processes and threads alike. The lock file stays when the lock goes: a
+// writer waiting on a removed one would lock a file no one else can find,
+// and write at the same time as the next writer, who makes a new one.
 class FileLock {
 public:
     FileLock(const std::string& strPath, LockKind kind);

@@ -198,6 +198,12 @@ LONG EditStore(HKEY hRoot, Edit edit) {
     return ERROR_SUCCESS;
 }
 
+// The store keeps a name on one line of its text, and a line ends at CR or LF:
+// a name with either is refused rather than written in a form no one reads.
+bool BreaksALine(const std::string& strName) {
+    return strName.find_first_of("\r\n") != std::string::npos;
+}
+
 bool IsStringType(DWORD dwType) {
     return dwType == REG_SZ || dwType == REG_EXPAND_SZ || dwType == REG_MULTI_SZ;
 }
@@ -242,6 +248,11 @@ LONG CreateKey(HKEY hKey, LPCSTR pchSubKey, REGSAM samDesired, PHKEY phkResult, 
     }
     if (!regedit::AppendKeyPath(pchSubKey, key.aPath)) {
         return ERROR_BAD_PATHNAME;
+    }
+    for (const std::string& strPart : key.aPath) {
+        if (BreaksALine(strPart)) {
+            return ERROR_INVALID_PARAMETER;
+        }
     }
     bool bCreated = false;
     if (IsPredefined(hKey) && key.aPath.empty()) {
@@ -322,6 +333,9 @@ LONG SetValue(HKEY hKey, LPCSTR pchValueName, DWORD dwType, const BYTE* pData, D
     // zero was left out, but only by reading past the size the caller gave.
     regedit::Value value{pchValueName != nullptr ? pchValueName : "", dwType,
                          std::string(reinterpret_cast<const char*>(pData), pData != nullptr ? cbData : 0)};
+    if (BreaksALine(value.strName)) {
+        return ERROR_INVALID_PARAMETER;
+    }
     return EditStore(key.hRoot, [&](RootText& text, bool& bChanged) {
         text.SetValue(key.aPath, value);
         bChanged = true;
