@@ -15,6 +15,11 @@ if ! clang-format --dry-run --Werror $files; then
     status=1
 fi
 
+echo "==== lint: every export takes the export lock"
+if ! sh tools/check-export-lock.sh; then
+    status=1
+fi
+
 echo "==== lint: clang-tidy"
 if [ ! -f build/host/compile_commands.json ]; then
     cmake --preset host >/dev/null || exit 1

@@ -1,5 +1,7 @@
 // The DLL entry point. The runtime calls it after the process-wide objects are
-// built at load, and before they are destroyed at unload.
+// built at load, and before they are destroyed at unload. It never takes the
+// export lock: the loader lock is held here, and a call that holds the export
+// lock may be waiting for the loader lock (the page loads its resource module).
 #ifdef _WIN32
 #include "interface/process_objects.h"
 #include "trace/trace_log.h"

@@ -1,9 +1,11 @@
-// The 21 exported functions. Each is thin: it opens its trace scope, clears
+// The 21 exported functions. Each is thin: it takes the process-wide export
+// lock and opens its trace scope (ExportCall), clears
 // the last-error message where it returns a result, checks its pointers, hands
 // the work to the products or general information and turns the outcome into
 // a result code.
 #include "kavori.h"
 
+#include "interface/export_call.h"
 #include "interface/last_error.h"
 #include "interface/process_objects.h"
 #include "platform/bounded_copy.h"
@@ -11,7 +13,6 @@
 #include "settings/general_info.h"
 #include "settings/secret_settings.h"
 #include "trace/trace_log.h"
-#include "trace/traced_call.h"
 
 #include <cstring>
 
@@ -37,11 +38,17 @@ void WriteCount(uint32_t* pdwCount) {
 }
 
 // The value argument of a general setting in the trace; a secret never
-// reaches it, under whichever identifier names it.
-const char* TracedValue(uint32_t dwSettingId, const char* pchValue) {
+// reaches it, under whichever identifier names it. Formatted with the scope
+// text, so that the repository is asked only once the export lock is held.
+struct GeneralValueArgument {
+    uint32_t dwSettingId;
+    const char* pchValue;
+};
+
+void AppendArgument(TraceText& text, const GeneralValueArgument& value) {
     SettingsRepository* pSettings = GeneralSettings();
-    bool bSecret = pSettings != nullptr && pSettings->IsSecret(dwSettingId);
-    return bSecret && pchValue != nullptr ? kSecretMask : pchValue;
+    bool bSecret = pSettings != nullptr && pSettings->IsSecret(value.dwSettingId);
+    text.Append(bSecret && value.pchValue != nullptr ? kSecretMask : value.pchValue);
 }
 
 // The repository fills a LONG; the caller's integer is only touched on success,
@@ -76,7 +83,7 @@ int32_t ReadOrWrite(SettingsRepository* pSettings, uint32_t dwSettingId, Operati
 extern "C" {
 
 int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const char* pchPath2) {
-    TracedCall call("KAVORI_InitializeGeneralInfo", pchPath1, pchPath2);
+    ExportCall call("KAVORI_InitializeGeneralInfo", pchPath1, pchPath2);
     LastError::Clear();
     if (!FitsPathBuffer(pchPath1) || !FitsPathBuffer(pchPath2)) {
         return LastError::InvalidParameter("KAVORI_InitializeGeneralInfo");
@@ -100,7 +107,7 @@ int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const cha
 }
 
 int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const char* pchPath2, uint32_t* pdwCount) {
-    TracedCall call("KAVORI_InitializeProductInfo", pchPath1, pchPath2, pdwCount);
+    ExportCall call("KAVORI_InitializeProductInfo", pchPath1, pchPath2, pdwCount);
     LastError::Clear();
     if (!FitsPathBuffer(pchPath1) || !FitsPathBuffer(pchPath2)) {
         return LastError::InvalidParameter("KAVORI_InitializeProductInfo");
@@ -120,12 +127,12 @@ int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const cha
 }
 
 void KAVORI_CALL KAVORI_DestroyInfo(void) {
-    TracedCall call("KAVORI_DestroyInfo");
+    ExportCall call("KAVORI_DestroyInfo");
     TheProductsInfo().Destroy();
 }
 
 int32_t KAVORI_CALL KAVORI_SetPhase(uint32_t dwPhase, uint32_t* pdwCount) {
-    TracedCall call("KAVORI_SetPhase", dwPhase, pdwCount);
+    ExportCall call("KAVORI_SetPhase", dwPhase, pdwCount);
     LastError::Clear();
     if (!TheProductsInfo().SetPhase(dwPhase)) {
         return kStatusPhaseRefused;
@@ -135,11 +142,12 @@ int32_t KAVORI_CALL KAVORI_SetPhase(uint32_t dwPhase, uint32_t* pdwCount) {
 }
 
 uint32_t KAVORI_CALL KAVORI_GetPhase(void) {
+    ExportLock lock;
     return TheProductsInfo().GetPhase();
 }
 
 int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
-    TracedCall call("KAVORI_NextPhase", pdwCount);
+    ExportCall call("KAVORI_NextPhase", pdwCount);
     LastError::Clear();
     if (!TheProductsInfo().NextPhase()) {
         return kStatusPhaseRefused;
@@ -150,7 +158,7 @@ int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
 
 int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_HWND hwndParent, const char* pchCaption,
                                              uint32_t dwBitmapId, int32_t* pnDialogResult, uint32_t* pdwCount) {
-    TracedCall call("KAVORI_ShowSelProdDialog", pchModulePath, hwndParent, pchCaption, dwBitmapId, pnDialogResult,
+    ExportCall call("KAVORI_ShowSelProdDialog", pchModulePath, hwndParent, pchCaption, dwBitmapId, pnDialogResult,
                     pdwCount);
     LastError::Clear();
     if (pchModulePath == nullptr) {
@@ -172,7 +180,7 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
 }
 
 int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwIndex) {
-    TracedCall call("KAVORI_GetProductIndex", pchName, pdwIndex);
+    ExportCall call("KAVORI_GetProductIndex", pchName, pdwIndex);
     LastError::Clear();
     if (pchName == nullptr) {
         return kStatusInvalidParameter;
@@ -189,7 +197,7 @@ int32_t KAVORI_CALL KAVORI_GetProductIndex(const char* pchName, uint32_t* pdwInd
 
 int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t* pnValue,
                                              char* pchBuffer, int32_t nBufferLength) {
-    TracedCall call("KAVORI_GetProductSetting", dwProduct, dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
+    ExportCall call("KAVORI_GetProductSetting", dwProduct, dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -200,7 +208,7 @@ int32_t KAVORI_CALL KAVORI_GetProductSetting(uint32_t dwProduct, uint32_t dwSett
 
 int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSettingId, int32_t nValue,
                                              const char* pchValue) {
-    TracedCall call("KAVORI_SetProductSetting", dwProduct, dwSettingId, AsUnsigned(nValue), pchValue);
+    ExportCall call("KAVORI_SetProductSetting", dwProduct, dwSettingId, AsUnsigned(nValue), pchValue);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -210,7 +218,7 @@ int32_t KAVORI_CALL KAVORI_SetProductSetting(uint32_t dwProduct, uint32_t dwSett
 }
 
 int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TracedCall call("KAVORI_DeleteProductSetting", dwProduct, dwSettingId);
+    ExportCall call("KAVORI_DeleteProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -221,13 +229,14 @@ int32_t KAVORI_CALL KAVORI_DeleteProductSetting(uint32_t dwProduct, uint32_t dwS
 
 int32_t KAVORI_CALL KAVORI_GetGeneralSetting(uint32_t dwSettingId, int32_t* pnValue, char* pchBuffer,
                                              int32_t nBufferLength) {
-    TracedCall call("KAVORI_GetGeneralSetting", dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
+    ExportCall call("KAVORI_GetGeneralSetting", dwSettingId, pnValue, pchBuffer, AsUnsigned(nBufferLength));
     LastError::Clear();
     return GetFrom(GeneralSettings(), dwSettingId, pnValue, pchBuffer, nBufferLength);
 }
 
 int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValue, const char* pchValue) {
-    TracedCall call("KAVORI_SetGeneralSetting", dwSettingId, AsUnsigned(nValue), TracedValue(dwSettingId, pchValue));
+    ExportCall call("KAVORI_SetGeneralSetting", dwSettingId, AsUnsigned(nValue),
+                    GeneralValueArgument{dwSettingId, pchValue});
     LastError::Clear();
     SettingsRepository* pSettings = GeneralSettings();
     if (pSettings == nullptr || !pSettings->Set(dwSettingId, nValue, pchValue)) {
@@ -237,7 +246,7 @@ int32_t KAVORI_CALL KAVORI_SetGeneralSetting(uint32_t dwSettingId, int32_t nValu
 }
 
 int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
-    TracedCall call("KAVORI_DeleteGeneralSetting", dwSettingId);
+    ExportCall call("KAVORI_DeleteGeneralSetting", dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = GeneralSettings();
     if (pSettings == nullptr || pSettings->Delete(dwSettingId) != kStatusOk) {
@@ -247,7 +256,7 @@ int32_t KAVORI_CALL KAVORI_DeleteGeneralSetting(uint32_t dwSettingId) {
 }
 
 int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TracedCall call("KAVORI_ReadProductSetting", dwProduct, dwSettingId);
+    ExportCall call("KAVORI_ReadProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -257,7 +266,7 @@ int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSet
 }
 
 int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
-    TracedCall call("KAVORI_WriteProductSetting", dwProduct, dwSettingId);
+    ExportCall call("KAVORI_WriteProductSetting", dwProduct, dwSettingId);
     LastError::Clear();
     SettingsRepository* pSettings = TheProductsInfo().GetProductSettings(dwProduct);
     if (pSettings == nullptr) {
@@ -267,19 +276,19 @@ int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSe
 }
 
 int32_t KAVORI_CALL KAVORI_ReadGeneralSetting(uint32_t dwSettingId) {
-    TracedCall call("KAVORI_ReadGeneralSetting", dwSettingId);
+    ExportCall call("KAVORI_ReadGeneralSetting", dwSettingId);
     LastError::Clear();
     return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralRead);
 }
 
 int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingId) {
-    TracedCall call("KAVORI_WriteGeneralSetting", dwSettingId);
+    ExportCall call("KAVORI_WriteGeneralSetting", dwSettingId);
     LastError::Clear();
     return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralWrite);
 }
 
 void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) {
-    TracedCall call("KAVORI_GetLastErrorMessage", pchBuffer, dwLength);
+    ExportCall call("KAVORI_GetLastErrorMessage", pchBuffer, dwLength);
     if (pchBuffer == nullptr || dwLength == 0) {
         return;
     }
@@ -291,6 +300,7 @@ void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) 
 }
 
 void KAVORI_CALL KAVORI_StartDebugLogging(void) {
+    ExportLock lock;
     if (!g_bLoggingStarted) {
         TraceLog::Start(nullptr);
         g_bLoggingStarted = true;
@@ -298,6 +308,7 @@ void KAVORI_CALL KAVORI_StartDebugLogging(void) {
 }
 
 KAVORI_HINSTANCE KAVORI_CALL KAVORI_GetKavoriDllInstance(void) {
+    ExportLock lock;
     return reinterpret_cast<KAVORI_HINSTANCE>(TheModuleHandle());
 }
 

@@ -7,6 +7,8 @@
 // any other pointer, a buffer to fill included, as "0x%p", an unsigned integer as "%lu", a signed one as "%ld".
 // Where the form is not the type's own, the argument says so: AsUnsigned(-1)
 // shows 4294967295, AsUnsigned16 the low 16 bits of a resource identifier.
+// A type of the caller's own is formatted by an AppendArgument(TraceText&,
+// const Type&) declared beside it, when the scope text is built.
 #pragma once
 
 #include "trace/trace_scope.h"
