@@ -1,0 +1,144 @@
+#include "checker/settings_list.h"
+
+#include "checker/setting_catalog.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kColumns = 9;
+using Line = std::array<std::string, kColumns>;
+
+const Line kHeader = {"identifier", "constant", "name", "type",           "default",
+                      "rule",       "storage",  "section or key", "read at initialisation"};
+
+Line LineOf(const CatalogEntry& entry) {
+    char szId[16];
+    std::snprintf(szId, sizeof(szId), "0x%05lX", static_cast<unsigned long>(entry.dwId));
+    if (entry.bAttribute) {
+        return {szId,
+                ConstantName(entry),
+                entry.pchName != nullptr ? entry.pchName : "-",
+                TypeWords(entry.nType),
+                "none",
+                RuleWords(entry.dwValidatorKind),
+                "memory (runtime attribute)",
+                "-",
+                "no"};
+    }
+    return {szId,
+            ConstantName(entry),
+            entry.pchName,
+            TypeWords(entry.nType),
+            DefaultWords(entry),
+            RuleWords(entry.dwValidatorKind),
+            FileWords(entry.nFile),
+            SectionWords(entry),
+            entry.pRow->bInitialRead ? "yes" : "no"};
+}
+
+struct Group {
+    const char* pchTitle;
+    DWORD dwGroup;
+    bool bAttributes;
+};
+const Group kGroups[] = {
+    {"General settings", kGroupGeneral, false},
+    {"General runtime attributes", kGroupGeneral, true},
+    {"Product settings", kGroupProduct, false},
+    {"Product runtime attributes", kGroupProduct, true},
+};
+
+std::vector<Line> LinesOf(const Group& group) {
+    std::vector<Line> lines;
+    for (const CatalogEntry& entry : CatalogOf(group.dwGroup)) {
+        if (entry.bAttribute == group.bAttributes) {
+            lines.push_back(LineOf(entry));
+        }
+    }
+    return lines;
+}
+
+void WriteTextTable(const std::vector<Line>& lines, FILE* pOut) {
+    std::array<size_t, kColumns> acchWidths{};
+    for (size_t i = 0; i < kColumns; ++i) {
+        acchWidths[i] = kHeader[i].size();
+        for (const Line& line : lines) {
+            acchWidths[i] = std::max(acchWidths[i], line[i].size());
+        }
+    }
+    auto write = [&](const Line& line) {
+        std::string text;
+        for (size_t i = 0; i < kColumns; ++i) {
+            text += line[i];
+            if (i + 1 < kColumns) {
+                text += std::string(acchWidths[i] - line[i].size() + 2, ' ');
+            }
+        }
+        std::fprintf(pOut, "%s\n", text.c_str());
+    };
+    write(kHeader);
+    for (const Line& line : lines) {
+        write(line);
+    }
+}
+
+// Names, identifiers, defaults and places in code spans, so that Markdown
+// leaves their backslashes and underscores alone.
+std::string Cell(size_t nColumn, const std::string& text) {
+    const bool bCode = nColumn <= 2 || nColumn == 4 || nColumn == 7;
+    return bCode && text != "-" && text != "none" ? "`" + text + "`" : text;
+}
+
+void WriteMarkdownTable(const std::vector<Line>& lines, FILE* pOut) {
+    std::string header = "|";
+    std::string rule = "|";
+    for (const std::string& title : kHeader) {
+        header += " " + title + " |";
+        rule += "---|";
+    }
+    std::fprintf(pOut, "%s\n%s\n", header.c_str(), rule.c_str());
+    for (const Line& line : lines) {
+        std::string text = "|";
+        for (size_t i = 0; i < kColumns; ++i) {
+            text += " " + Cell(i, line[i]) + " |";
+        }
+        std::fprintf(pOut, "%s\n", text.c_str());
+    }
+}
+
+}  // namespace
+
+void WriteSettingsList(bool bMarkdown, FILE* pOut) {
+    if (bMarkdown) {
+        std::fputs("# Settings and runtime attributes\n\n"
+                   "Generated from the library's own definition tables by `kavori-check --list-settings --markdown`;\n"
+                   "a test checks that this page is what the tables give. Do not edit it by hand: regenerate it with\n"
+                   "`cmake --build --preset host --target settings_doc`.\n\n"
+                   "- identifier: the `SettingId` the exports take; constant: its name in `kavori.h`.\n"
+                   "- name: the INI key (or registry value name) the setting is kept under; a runtime attribute\n"
+                   "  has no name of its own unless the library uses it.\n"
+                   "- default: what the setting takes when its key is missing, empty or \"error\", or its value\n"
+                   "  breaks the rule; \"from X\" is the current value of X; none means the read fails instead.\n"
+                   "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
+                   "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
+                   "  registry key under `HKEY_LOCAL_MACHINE`.\n"
+                   "- read at initialisation: read by the initialisation functions; the others only on request.\n",
+                   pOut);
+    }
+    bool bFirst = true;
+    for (const Group& group : kGroups) {
+        std::vector<Line> lines = LinesOf(group);
+        if (bMarkdown) {
+            std::fprintf(pOut, "\n## %s\n\n", group.pchTitle);
+            WriteMarkdownTable(lines, pOut);
+        } else {
+            std::fprintf(pOut, "%s%s:\n", bFirst ? "" : "\n", group.pchTitle);
+            WriteTextTable(lines, pOut);
+        }
+        bFirst = false;
+    }
+}
