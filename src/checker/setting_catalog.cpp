@@ -143,6 +143,8 @@ std::string SectionWords(const CatalogEntry& entry) {
             return "the product's own (its ProductName)";
         case SuiteFile::kPlugIns:
             return "named by its PlugInDLL";
+        case SuiteFile::kNone:
+            return entry.bAttribute ? "-" : "none: its entry in Suite Products names it";
         default:
             return "-";
     }

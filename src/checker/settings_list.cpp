@@ -52,11 +52,12 @@ const Group kGroups[] = {
     {"Product runtime attributes", kGroupProduct, true},
 };
 
-std::vector<Line> LinesOf(const Group& group) {
+std::vector<Line> LinesOf(const Group& group, std::vector<bool>& literalSections) {
     std::vector<Line> lines;
     for (const CatalogEntry& entry : CatalogOf(group.dwGroup)) {
         if (entry.bAttribute == group.bAttributes) {
             lines.push_back(LineOf(entry));
+            literalSections.push_back(entry.pchSection != nullptr);
         }
     }
     return lines;
@@ -86,14 +87,22 @@ void WriteTextTable(const std::vector<Line>& lines, FILE* pOut) {
     }
 }
 
-// Names, identifiers, defaults and places in code spans, so that Markdown
-// leaves their backslashes and underscores alone.
-std::string Cell(size_t nColumn, const std::string& text) {
-    const bool bCode = nColumn <= 2 || nColumn == 4 || nColumn == 7;
-    return bCode && text != "-" && text != "none" ? "`" + text + "`" : text;
+// Names, identifiers, fixed defaults and literal sections in code spans, so
+// that Markdown leaves their backslashes and underscores alone; the words
+// around them stay plain.
+std::string Cell(size_t nColumn, const std::string& text, bool bLiteralSection) {
+    static const std::string kFrom = "from ";
+    if (text == "-" || text == "none") {
+        return text;
+    }
+    if (nColumn == 4 && text.compare(0, kFrom.size(), kFrom) == 0) {
+        return kFrom + "`" + text.substr(kFrom.size()) + "`";
+    }
+    const bool bCode = nColumn <= 2 || nColumn == 4 || (nColumn == 7 && bLiteralSection);
+    return bCode ? "`" + text + "`" : text;
 }
 
-void WriteMarkdownTable(const std::vector<Line>& lines, FILE* pOut) {
+void WriteMarkdownTable(const std::vector<Line>& lines, const std::vector<bool>& literalSections, FILE* pOut) {
     std::string header = "|";
     std::string rule = "|";
     for (const std::string& title : kHeader) {
@@ -101,10 +110,10 @@ void WriteMarkdownTable(const std::vector<Line>& lines, FILE* pOut) {
         rule += "---|";
     }
     std::fprintf(pOut, "%s\n%s\n", header.c_str(), rule.c_str());
-    for (const Line& line : lines) {
+    for (size_t nLine = 0; nLine < lines.size(); ++nLine) {
         std::string text = "|";
         for (size_t i = 0; i < kColumns; ++i) {
-            text += " " + Cell(i, line[i]) + " |";
+            text += " " + Cell(i, lines[nLine][i], literalSections[nLine]) + " |";
         }
         std::fprintf(pOut, "%s\n", text.c_str());
     }
@@ -121,8 +130,9 @@ void WriteSettingsList(bool bMarkdown, FILE* pOut) {
                    "- identifier: the `SettingId` the exports take; constant: its name in `kavori.h`.\n"
                    "- name: the INI key (or registry value name) the setting is kept under; a runtime attribute\n"
                    "  has no name of its own unless the library uses it.\n"
-                   "- default: what the setting takes when its key is missing, empty or \"error\", or its value\n"
-                   "  breaks the rule; \"from X\" is the current value of X; none means the read fails instead.\n"
+                   "- default: what the setting takes when its key is missing or reads as missing (an empty value, or\n"
+                   "  the text \"error\"), or when its value breaks the rule; \"from X\" is the current value of X;\n"
+                   "  none means that the read fails instead.\n"
                    "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
                    "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
                    "  registry key under `HKEY_LOCAL_MACHINE`.\n"
@@ -131,10 +141,11 @@ void WriteSettingsList(bool bMarkdown, FILE* pOut) {
     }
     bool bFirst = true;
     for (const Group& group : kGroups) {
-        std::vector<Line> lines = LinesOf(group);
+        std::vector<bool> literalSections;
+        std::vector<Line> lines = LinesOf(group, literalSections);
         if (bMarkdown) {
             std::fprintf(pOut, "\n## %s\n\n", group.pchTitle);
-            WriteMarkdownTable(lines, pOut);
+            WriteMarkdownTable(lines, literalSections, pOut);
         } else {
             std::fprintf(pOut, "%s%s:\n", bFirst ? "" : "\n", group.pchTitle);
             WriteTextTable(lines, pOut);

@@ -331,9 +331,12 @@ void SuiteChecker::CheckKeyValue(SuiteFile nFile, const std::string& section, co
     if (stored.nVerdict == Verdict::kRejected) {
         std::string text = "the value " + ValueWords(*stored.pValue) + " breaks the rule " +
                            RuleWords(row.dwValidatorKind) + ", ";
-        if (!row.bHasDefault) {
+        if (!row.bHasDefault && row.bInitialRead) {
             report.Fail(ShownOf(nFile), section, row.pchName,
-                        text + "and without a default the setting cannot be read");
+                        text + "and without a default the initialisation fails on it");
+        } else if (!row.bHasDefault) {
+            report.Warn(ShownOf(nFile), section, row.pchName,
+                        text + "and without a default every read of it fails");
         } else if (row.dwDefaultSource != kNoDefaultSource) {
             report.Warn(ShownOf(nFile), section, row.pchName,
                         text + "the default (the value of " + SettingName(row.dwDefaultSource) + ") is used instead");
@@ -368,7 +371,7 @@ void SuiteChecker::CheckProductList() {
     for (const std::string& key : ini_reader::KeyNames(paths[2], kSuiteProductsSection)) {
         if (ProductEntryNumber(key.c_str()) > nEndOfList) {
             report.Warn(products, kSuiteProductsSection, key,
-                        std::string("comes after the end of the list at ") + szEndKey + ", so it is never read");
+                        std::string("the list ends before it, at ") + szEndKey + ", so it is never read");
         }
     }
     for (size_t i = 0; i < report.productRows.size(); ++i) {
