@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
         return Refuse("--markdown goes with --list-settings (kavori-check --help)");
     }
     if (names.size() != 4) {
-        return Refuse("give the four files of the suite: general 1, general 2, product information, second product "
-                      "file (kavori-check --help)");
+        return Refuse(
+            "give the four files of the suite: general 1, general 2, product information, second product "
+            "file (kavori-check --help)");
     }
     std::array<std::string, 4> shown;
     std::array<std::string, 4> paths;

@@ -34,8 +34,8 @@ SuiteFile ProductFile(DWORD dwStorage) {
 }
 
 const SettingDefinition* FindRow(DWORD dwId) {
-    const SettingDefinition* pTable = SettingGroup(dwId) == SettingGroup(kGroupGeneral) ? kGeneralSettingTable
-                                                                                         : kProductSettingTable;
+    const SettingDefinition* pTable =
+        SettingGroup(dwId) == SettingGroup(kGroupGeneral) ? kGeneralSettingTable : kProductSettingTable;
     for (const SettingDefinition* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
         if (pRow->dwId == dwId) {
             return pRow;
@@ -51,8 +51,8 @@ std::vector<CatalogEntry> CatalogOf(DWORD dwGroup) {
     std::vector<CatalogEntry> entries;
     for (const SettingDefinition* pRow = bGeneral ? kGeneralSettingTable : kProductSettingTable;
          pRow->dwId != kTableEnd; ++pRow) {
-        CatalogEntry entry{pRow->dwId, false, pRow->pchName, pRow->nType, pRow->dwValidatorKind,
-                           pRow,       SuiteFile::kNone, nullptr};
+        CatalogEntry entry{pRow->dwId,       false,  pRow->pchName, pRow->nType, pRow->dwValidatorKind, pRow,
+                           SuiteFile::kNone, nullptr};
         if (bGeneral) {
             entry.nFile = GeneralFile(pRow->dwStorageIndex);
             entry.pchSection = GetGeneralStoragePlace(pRow->dwStorageIndex).pchName;
@@ -63,8 +63,8 @@ std::vector<CatalogEntry> CatalogOf(DWORD dwGroup) {
     }
     for (const AttributeDefinition* pRow = bGeneral ? kGeneralAttributeTable : kProductAttributeTable;
          pRow->dwId != kTableEnd; ++pRow) {
-        entries.push_back({pRow->dwId, true, pRow->pchName, pRow->nType, pRow->dwValidatorKind, nullptr,
-                           SuiteFile::kNone, nullptr});
+        entries.push_back(
+            {pRow->dwId, true, pRow->pchName, pRow->nType, pRow->dwValidatorKind, nullptr, SuiteFile::kNone, nullptr});
     }
     return entries;
 }

@@ -12,8 +12,8 @@ namespace {
 constexpr size_t kColumns = 9;
 using Line = std::array<std::string, kColumns>;
 
-const Line kHeader = {"identifier", "constant", "name", "type",           "default",
-                      "rule",       "storage",  "section or key", "read at initialisation"};
+const Line kHeader = {
+    "identifier", "constant", "name", "type", "default", "rule", "storage", "section or key", "read at initialisation"};
 
 Line LineOf(const CatalogEntry& entry) {
     char szId[16];
@@ -123,21 +123,22 @@ void WriteMarkdownTable(const std::vector<Line>& lines, const std::vector<bool>&
 
 void WriteSettingsList(bool bMarkdown, FILE* pOut) {
     if (bMarkdown) {
-        std::fputs("# Settings and runtime attributes\n\n"
-                   "Generated from the library's own definition tables by `kavori-check --list-settings --markdown`;\n"
-                   "a test checks that this page is what the tables give. Do not edit it by hand: regenerate it with\n"
-                   "`cmake --build --preset host --target settings_doc`.\n\n"
-                   "- identifier: the `SettingId` the exports take; constant: its name in `kavori.h`.\n"
-                   "- name: the INI key (or registry value name) the setting is kept under; a runtime attribute\n"
-                   "  has no name of its own unless the library uses it.\n"
-                   "- default: what the setting takes when its key is missing or reads as missing (an empty value, or\n"
-                   "  the text \"error\"), or when its value breaks the rule; \"from X\" is the current value of X;\n"
-                   "  none means that the read fails instead.\n"
-                   "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
-                   "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
-                   "  registry key under `HKEY_LOCAL_MACHINE`.\n"
-                   "- read at initialisation: read by the initialisation functions; the others only on request.\n",
-                   pOut);
+        std::fputs(
+            "# Settings and runtime attributes\n\n"
+            "Generated from the library's own definition tables by `kavori-check --list-settings --markdown`;\n"
+            "a test checks that this page is what the tables give. Do not edit it by hand: regenerate it with\n"
+            "`cmake --build --preset host --target settings_doc`.\n\n"
+            "- identifier: the `SettingId` the exports take; constant: its name in `kavori.h`.\n"
+            "- name: the INI key (or registry value name) the setting is kept under; a runtime attribute\n"
+            "  has no name of its own unless the library uses it.\n"
+            "- default: what the setting takes when its key is missing or reads as missing (an empty value, or\n"
+            "  the text \"error\"), or when its value breaks the rule; \"from X\" is the current value of X;\n"
+            "  none means that the read fails instead.\n"
+            "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
+            "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
+            "  registry key under `HKEY_LOCAL_MACHINE`.\n"
+            "- read at initialisation: read by the initialisation functions; the others only on request.\n",
+            pOut);
     }
     bool bFirst = true;
     for (const Group& group : kGroups) {

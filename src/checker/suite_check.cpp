@@ -94,7 +94,10 @@ class SuiteChecker {
 public:
     SuiteChecker(SuiteReport& reportIn, const std::array<std::string, 4>& shownIn,
                  const std::array<std::string, 4>& pathsIn)
-        : report(reportIn), shown(shownIn), paths(pathsIn), general(CatalogOf(kGroupGeneral)),
+        : report(reportIn),
+          shown(shownIn),
+          paths(pathsIn),
+          general(CatalogOf(kGroupGeneral)),
           product(CatalogOf(kGroupProduct)) {}
 
     void Run();
@@ -155,16 +158,23 @@ void SuiteChecker::Initialise() {
             while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
                 message.pop_back();
             }
-            report.Fail("", "", pAnswer->pchFunction,
-                        "answers " + std::to_string(pAnswer->nResult) + ": " + message);
+            report.Fail("", "", pAnswer->pchFunction, "answers " + std::to_string(pAnswer->nResult) + ": " + message);
         }
     }
 }
 
 SettingValue SuiteChecker::ValueOf(const CatalogEntry& entry, bool bGeneral, DWORD dwPosition, SuiteFile nFile,
                                    const std::string& section) {
-    SettingValue value{entry.pchName, entry.nType == kTypeInteger, false, IsSecretSetting(entry.dwId), 0, {},
-                       false, ShownOf(nFile), section, {}};
+    SettingValue value{entry.pchName,
+                       entry.nType == kTypeInteger,
+                       false,
+                       IsSecretSetting(entry.dwId),
+                       0,
+                       {},
+                       false,
+                       ShownOf(nFile),
+                       section,
+                       {}};
     int32_t nValue = 0;
     char szText[kTextSize] = {};
     int32_t nResult = bGeneral ? KAVORI_GetGeneralSetting(entry.dwId, &nValue, szText, sizeof(szText))
@@ -200,8 +210,8 @@ void SuiteChecker::ReadProductEntries() {
     std::vector<char> value(kEntryValueSize);
     for (int n = 1; ReadProductEntry(paths[2].c_str(), n, value.data(), kEntryValueSize); ++n) {
         nEndOfList = n + 1;
-        ProductRow row{static_cast<DWORD>(n - 1), value.data(), n > static_cast<int>(kMaxProducts), false, {}, {},
-                       {},                        {},           {}};
+        ProductRow row{
+            static_cast<DWORD>(n - 1), value.data(), n > static_cast<int>(kMaxProducts), false, {}, {}, {}, {}, {}};
         report.productRows.push_back(row);
     }
     const CatalogEntry* pPlugIn = nullptr;
@@ -288,8 +298,7 @@ void SuiteChecker::CheckGeneralFile(SuiteFile nFile) {
     }
 }
 
-void SuiteChecker::CheckSection(SuiteFile nFile, const std::string& section,
-                                const std::vector<CatalogEntry>& entries) {
+void SuiteChecker::CheckSection(SuiteFile nFile, const std::string& section, const std::vector<CatalogEntry>& entries) {
     const bool bGeneral = &entries == &general;
     std::vector<std::string> candidates;
     for (const CatalogEntry& entry : entries) {
@@ -329,14 +338,13 @@ void SuiteChecker::CheckKeyValue(SuiteFile nFile, const std::string& section, co
     const std::string& path = PathOf(nFile);
     StoredValue stored = ReadStored(path, section, row);
     if (stored.nVerdict == Verdict::kRejected) {
-        std::string text = "the value " + ValueWords(*stored.pValue) + " breaks the rule " +
-                           RuleWords(row.dwValidatorKind) + ", ";
+        std::string text =
+            "the value " + ValueWords(*stored.pValue) + " breaks the rule " + RuleWords(row.dwValidatorKind) + ", ";
         if (!row.bHasDefault && row.bInitialRead) {
             report.Fail(ShownOf(nFile), section, row.pchName,
                         text + "and without a default the initialisation fails on it");
         } else if (!row.bHasDefault) {
-            report.Warn(ShownOf(nFile), section, row.pchName,
-                        text + "and without a default every read of it fails");
+            report.Warn(ShownOf(nFile), section, row.pchName, text + "and without a default every read of it fails");
         } else if (row.dwDefaultSource != kNoDefaultSource) {
             report.Warn(ShownOf(nFile), section, row.pchName,
                         text + "the default (the value of " + SettingName(row.dwDefaultSource) + ") is used instead");
@@ -349,8 +357,8 @@ void SuiteChecker::CheckKeyValue(SuiteFile nFile, const std::string& section, co
         size_t cchWhole = ini_reader::WholeValue(path, section, row.pchName).size();
         if (cchWhole >= kTextSize) {
             report.Warn(ShownOf(nFile), section, row.pchName,
-                        "the value is " + std::to_string(cchWhole) + " characters long, the library reads only the first " +
-                            std::to_string(kTextSize - 1));
+                        "the value is " + std::to_string(cchWhole) +
+                            " characters long, the library reads only the first " + std::to_string(kTextSize - 1));
         }
     }
 }
@@ -360,7 +368,8 @@ void SuiteChecker::CheckRequired(SuiteFile nFile, const std::string& section, co
         return;
     }
     if (ReadStored(PathOf(nFile), section, *entry.pRow).nVerdict == Verdict::kMissing) {
-        report.Fail(ShownOf(nFile), section, entry.pchName, "is missing and has no default: the products cannot be read");
+        report.Fail(ShownOf(nFile), section, entry.pchName,
+                    "is missing and has no default: the products cannot be read");
     }
 }
 
@@ -396,7 +405,8 @@ void SuiteChecker::CheckProductList() {
         size_t cchWhole = ini_reader::WholeValue(paths[2], kSuiteProductsSection, szKey).size();
         if (cchWhole >= kEntryValueSize) {
             report.Warn(products, kSuiteProductsSection, szKey,
-                        "the value is " + std::to_string(cchWhole) + " characters long, the library reads only the first " +
+                        "the value is " + std::to_string(cchWhole) +
+                            " characters long, the library reads only the first " +
                             std::to_string(kEntryValueSize - 1));
         }
     }

@@ -84,9 +84,7 @@ void WriteJsonSettings(const std::vector<SettingValue>& settings, const char* pc
         const SettingValue& value = settings[i];
         std::string shown = "null";
         if (value.bHasValue) {
-            shown = value.bSecret    ? Json("********")
-                    : value.bInteger ? std::to_string(value.nValue)
-                                     : Json(value.text);
+            shown = value.bSecret ? Json("********") : value.bInteger ? std::to_string(value.nValue) : Json(value.text);
         }
         std::fprintf(pOut, "%s\n%s  {\"name\": %s, \"value\": %s, \"source\": %s", i == 0 ? "" : ",", pchIndent,
                      Json(value.name).c_str(), shown.c_str(), value.bFromFile ? "\"file\"" : "\"default\"");
@@ -151,8 +149,8 @@ void WriteText(const SuiteReport& report, FILE* pOut) {
         {"position", "name", "short name", "display name", "version", "plug-in"}};
     for (const ProductRow& row : report.productRows) {
         if (row.bRead) {
-            rows.push_back({std::to_string(row.dwPosition), row.name, row.shortName, row.displayName, row.version,
-                            row.plugIn});
+            rows.push_back(
+                {std::to_string(row.dwPosition), row.name, row.shortName, row.displayName, row.version, row.plugIn});
         } else {
             rows.push_back({std::to_string(row.dwPosition), row.name,
                             row.bIgnored ? "(ignored: beyond the 127th)" : "(not read)", "", "", ""});

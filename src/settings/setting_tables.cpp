@@ -96,9 +96,12 @@ constexpr SettingDefinition kSettingTableEnd = {kTableEnd, nullptr, 0, kValidato
 #define GENERAL(name) KAVORI_GENERAL_##name, #name
 #define PRODUCT(name) KAVORI_PRODUCT_##name, #name
 // An attribute row: a named attribute carries its name, the others none.
-#define GENERAL_ATTR(name, type, validator) {KAVORI_GENERAL_ATTR_##name, type, validator, #name}
-#define PRODUCT_ATTR(name, type, validator) {KAVORI_PRODUCT_ATTR_##name, type, validator, #name}
-#define PRODUCT_ATTR_UNNAMED(id, type, validator) {KAVORI_PRODUCT_ATTR_##id, type, validator, nullptr}
+#define GENERAL_ATTR(name, type, validator) \
+    { KAVORI_GENERAL_ATTR_##name, type, validator, #name }
+#define PRODUCT_ATTR(name, type, validator) \
+    { KAVORI_PRODUCT_ATTR_##name, type, validator, #name }
+#define PRODUCT_ATTR_UNNAMED(id, type, validator) \
+    { KAVORI_PRODUCT_ATTR_##id, type, validator, nullptr }
 
 // The tables are constexpr so that they are built before any process-wide
 // object that reads them at load.
