@@ -1,7 +1,8 @@
 # The checker's table: one small broken suite per row, one fault each. A row's
 # directory holds the files that differ from base/ (or a generate.cmake that
 # writes them); the report must give exactly these finding lines, in this
-# order, and this exit code. The files must come out of the check unchanged.
+# order, and this exit code, and where the directory holds a report.json, that
+# whole JSON report. The files must come out of the check unchanged.
 checker_case(misspelt-general-key 1
     "warning: harbell.ini [General] SuitName: names no setting, did you mean SuiteName?")
 checker_case(misspelt-product-key 1
@@ -34,7 +35,9 @@ checker_case(value-rejected 1
 checker_case(value-rejected-without-default 1
     "warning: hbsetup.ini [Harbell common] RebootNeeded: the value 2 breaks the rule [0, 1], and without a default every read of it fails")
 checker_case(text-cut 1
-    "warning: harbell.ini [General] SuiteName: the value is 1200 characters long, the library reads only the first 1023")
+    "warning: harbell.ini [General] SuiteName: the value is 1024 characters long, the library reads only the first 1023")
+# A text of 1023 characters is read whole: the base suite with it is clean.
+checker_case(text-fits 0)
 
 # Invocations that check nothing: one line on the error output and exit 2. They
 # run in a copy of base/.
