@@ -12,8 +12,8 @@ namespace {
 constexpr size_t kColumns = 9;
 using Line = std::array<std::string, kColumns>;
 
-const Line kHeader = {
-    "identifier", "constant", "name", "type", "default", "rule", "storage", "section or key", "read at initialisation"};
+const Line kHeader = {"identifier", "constant", "name",           "type",         "default",
+                      "rule",       "storage",  "section or key", "read at start"};
 
 Line LineOf(const CatalogEntry& entry) {
     char szId[16];
@@ -137,7 +137,7 @@ void WriteSettingsList(bool bMarkdown, FILE* pOut) {
             "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
             "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
             "  registry key under `HKEY_LOCAL_MACHINE`.\n"
-            "- read at initialisation: read by the initialisation functions; the others only on request.\n",
+            "- read at start: read by the initialisation functions; the others only when the installer asks.\n",
             pOut);
     }
     bool bFirst = true;
