@@ -121,7 +121,7 @@ private:
     void CheckRequired(SuiteFile nFile, const std::string& section, const CatalogEntry& entry);
     void CheckProductList();
     void CheckProducts();
-    void CheckUnnamedSections(SuiteFile nFile, const std::vector<std::string>& named, const char* pchWhy);
+    void CheckUnreadSections();
 
     SuiteReport& report;
     const std::array<std::string, 4>& shown;
@@ -130,6 +130,8 @@ private:
     std::vector<CatalogEntry> product;
     // The entry that ends the product list, counted from 1.
     int nEndOfList = 1;
+    // The sections the library reads from each of the four files.
+    std::array<std::vector<std::string>, 4> sectionsRead;
 };
 
 void SuiteChecker::Run() {
@@ -140,6 +142,7 @@ void SuiteChecker::Run() {
     CheckGeneralFile(SuiteFile::kGeneral2);
     CheckProductList();
     CheckProducts();
+    CheckUnreadSections();
 }
 
 void SuiteChecker::Initialise() {
@@ -275,22 +278,12 @@ std::string SuiteChecker::PlaceWords(const CatalogEntry& entry) const {
 }
 
 void SuiteChecker::CheckGeneralFile(SuiteFile nFile) {
-    std::vector<std::string> known;
+    std::vector<std::string>& known = sectionsRead[FileIndex(nFile)];
     for (DWORD dwStorage = 0; dwStorage < kGeneralStorageCount; ++dwStorage) {
         GeneralStoragePlace place = GetGeneralStoragePlace(dwStorage);
         if ((place.nPlace == GeneralPlace::kFirstIniFile && nFile == SuiteFile::kGeneral1) ||
             (place.nPlace == GeneralPlace::kSecondIniFile && nFile == SuiteFile::kGeneral2)) {
             known.emplace_back(place.pchName);
-        }
-    }
-    for (const std::string& section : ini_reader::SectionNames(PathOf(nFile))) {
-        bool bKnown = false;
-        for (const std::string& name : known) {
-            bKnown = bKnown || SameName(name, section);
-        }
-        if (!bKnown) {
-            report.Warn(ShownOf(nFile), section, "",
-                        "no setting is kept in this section, did you mean [" + Nearest(section, known) + "]?");
         }
     }
     for (const std::string& section : known) {
@@ -413,8 +406,9 @@ void SuiteChecker::CheckProductList() {
 }
 
 void SuiteChecker::CheckProducts() {
-    std::vector<std::string> productSections{kSuiteProductsSection};
-    std::vector<std::string> plugInSections;
+    std::vector<std::string>& productSections = sectionsRead[FileIndex(SuiteFile::kProducts)];
+    std::vector<std::string>& plugInSections = sectionsRead[FileIndex(SuiteFile::kPlugIns)];
+    productSections.emplace_back(kSuiteProductsSection);
     auto firstTime = [](std::vector<std::string>& seen, const std::string& section) {
         for (const std::string& earlier : seen) {
             if (SameName(earlier, section)) {
@@ -438,18 +432,47 @@ void SuiteChecker::CheckProducts() {
             }
         }
     }
-    CheckUnnamedSections(SuiteFile::kProducts, productSections, "no product of the list names this section");
-    CheckUnnamedSections(SuiteFile::kPlugIns, plugInSections, "no product's PlugInDLL names this section");
 }
 
-void SuiteChecker::CheckUnnamedSections(SuiteFile nFile, const std::vector<std::string>& named, const char* pchWhy) {
-    for (const std::string& section : ini_reader::SectionNames(PathOf(nFile))) {
-        bool bNamed = false;
-        for (const std::string& name : named) {
-            bNamed = bNamed || SameName(name, section);
+// A suite may give one file for several of the four: a section is unread only
+// when none of them reads it, and each file is looked at once.
+void SuiteChecker::CheckUnreadSections() {
+    const std::array<SuiteFile, 4> aFiles = {SuiteFile::kGeneral1, SuiteFile::kGeneral2, SuiteFile::kProducts,
+                                             SuiteFile::kPlugIns};
+    for (size_t i = 0; i < aFiles.size(); ++i) {
+        bool bLookedAt = false;
+        std::vector<std::string> read;
+        std::vector<std::string> generalRead;
+        for (size_t j = 0; j < aFiles.size(); ++j) {
+            if (!SameName(paths[i], paths[j])) {
+                continue;
+            }
+            bLookedAt = bLookedAt || j < i;
+            read.insert(read.end(), sectionsRead[j].begin(), sectionsRead[j].end());
+            if (j < 2) {
+                generalRead.insert(generalRead.end(), sectionsRead[j].begin(), sectionsRead[j].end());
+            }
         }
-        if (!bNamed) {
-            report.Warn(ShownOf(nFile), section, "", pchWhy);
+        if (bLookedAt) {
+            continue;
+        }
+        for (const std::string& section : ini_reader::SectionNames(paths[i])) {
+            bool bRead = false;
+            for (const std::string& name : read) {
+                bRead = bRead || SameName(name, section);
+            }
+            if (bRead) {
+                continue;
+            }
+            if (i < 2) {
+                report.Warn(
+                    shown[i], section, "",
+                    "no setting is kept in this section, did you mean [" + Nearest(section, generalRead) + "]?");
+            } else {
+                report.Warn(shown[i], section, "",
+                            aFiles[i] == SuiteFile::kProducts ? "no product of the list names this section"
+                                                              : "no product's PlugInDLL names this section");
+            }
         }
     }
 }
