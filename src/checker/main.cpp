@@ -5,6 +5,7 @@
 #include "interface/process_objects.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,8 +13,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -49,15 +48,13 @@ bool FullPath(const std::string& name, std::string& path) {
     }
     path = szPath;
 #else
-    if (!name.empty() && name[0] == '/') {
-        path = name;
-    } else {
-        std::vector<char> directory(4096);
-        if (getcwd(directory.data(), directory.size()) == nullptr) {
-            return false;
-        }
-        path = std::string(directory.data()) + "/" + name;
+    // Resolved, so that two names of one file are seen to be one file.
+    char* pchResolved = realpath(name.c_str(), nullptr);
+    if (pchResolved == nullptr) {
+        return false;
     }
+    path = pchResolved;
+    std::free(pchResolved);
 #endif
     // The library keeps its paths in buffers of this size: a longer one would
     // be cut and name another file.

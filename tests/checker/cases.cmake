@@ -39,8 +39,9 @@ checker_case(text-cut 1
 # A text of 1023 characters is read whole: the base suite with it is clean.
 checker_case(text-fits 0)
 
-# One file may serve as two of the four: its sections are read for both.
-checker_case(one-general-file 0 FILES harbell.ini harbell.ini products.ini plugins.ini)
+# One file may serve as two of the four, under two names: its sections are
+# read for both.
+checker_case(one-general-file 0 FILES harbell.ini ./harbell.ini products.ini plugins.ini)
 checker_case(plug-in-sections-in-product-file 0 FILES harbell.ini hbsetup.ini products.ini products.ini)
 
 # Invocations that check nothing: one line on the error output and exit 2. They
