@@ -168,16 +168,12 @@ void SuiteChecker::Initialise() {
 
 SettingValue SuiteChecker::ValueOf(const CatalogEntry& entry, bool bGeneral, DWORD dwPosition, SuiteFile nFile,
                                    const std::string& section) {
-    SettingValue value{entry.pchName,
-                       entry.nType == kTypeInteger,
-                       false,
-                       IsSecretSetting(entry.dwId),
-                       0,
-                       {},
-                       false,
-                       ShownOf(nFile),
-                       section,
-                       {}};
+    SettingValue value{};
+    value.name = entry.pchName;
+    value.bInteger = entry.nType == kTypeInteger;
+    value.bSecret = IsSecretSetting(entry.dwId);
+    value.file = ShownOf(nFile);
+    value.section = section;
     int32_t nValue = 0;
     char szText[kTextSize] = {};
     int32_t nResult = bGeneral ? KAVORI_GetGeneralSetting(entry.dwId, &nValue, szText, sizeof(szText))
@@ -213,8 +209,10 @@ void SuiteChecker::ReadProductEntries() {
     std::vector<char> value(kEntryValueSize);
     for (int n = 1; ReadProductEntry(paths[2].c_str(), n, value.data(), kEntryValueSize); ++n) {
         nEndOfList = n + 1;
-        ProductRow row{
-            static_cast<DWORD>(n - 1), value.data(), n > static_cast<int>(kMaxProducts), false, {}, {}, {}, {}, {}};
+        ProductRow row{};
+        row.dwPosition = static_cast<DWORD>(n - 1);
+        row.name = value.data();
+        row.bIgnored = n > static_cast<int>(kMaxProducts);
         report.productRows.push_back(row);
     }
     const CatalogEntry* pPlugIn = nullptr;
