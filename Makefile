@@ -54,11 +54,11 @@ demo: setup
 		>build/demo-build.log 2>&1 || { cat build/demo-build.log; exit 1; }
 	@sh tools/run-demo.sh build/demo
 
-# The release archive from the Windows build: the library and the sample
-# resource module are all it installs.
+# The release archive from the Windows build: the library, the sample
+# resource module and the suite checker are all it installs.
 dist: setup
 	cmake --preset windows >/dev/null
-	cmake --build --preset windows -j $(JOBS) --target kavori kavori_sample_res
+	cmake --build --preset windows -j $(JOBS) --target kavori kavori_sample_res kavori-check
 	cmake -DKAVORI_DIST_DIR=$(CURDIR)/build/dist -P build/windows/kavori_dist.cmake
 
 clean:

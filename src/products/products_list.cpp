@@ -3,20 +3,14 @@
 #include "kavori.h"
 #include "platform/bounded_copy.h"
 #include "products/product.h"
+#include "products/product_entries.h"
 #include "products/product_filter.h"
 #include "trace/trace_log.h"
 #include "trace/traced_call.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
-
-const char kSuiteProductsSection[] = "Suite Products";
-// Also the default of the read, so a missing key reads as this word.
-const char kEndOfList[] = "error";
-constexpr size_t kKeySize = 64;
-constexpr size_t kValueSize = 1024;
 
 // Trace lines never hand a null text to "%s".
 const char* Printable(const char* pchText) {
@@ -136,12 +130,8 @@ void FilteredProductsList::CopyFiltered(const ProductsList& source) {
 Status FullProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, ReadFailure* pFailure) {
     Status nStatus = kStatusOk;
     for (int n = 1; nStatus == kStatusOk; ++n) {
-        char szKey[kKeySize];
-        std::snprintf(szKey, sizeof(szKey), "Product%dDescription", n);
-        char szValue[kValueSize] = {};
-        DWORD cchValue =
-            GetPrivateProfileStringA(kSuiteProductsSection, szKey, kEndOfList, szValue, sizeof(szValue), pchPath1);
-        if (cchValue == 0 || lstrcmpiA(szValue, kEndOfList) == 0) {
+        char szValue[kEntryValueSize] = {};
+        if (!ReadProductEntry(pchPath1, n, szValue, sizeof(szValue))) {
             break;
         }
         std::unique_ptr<Product> pProduct = Product::Create();

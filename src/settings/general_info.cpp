@@ -1,25 +1,26 @@
 #include "settings/general_info.h"
 
+#include "settings/general_storages.h"
 #include "settings/setting_tables.h"
 #include "settings/settings_memory.h"
 
 namespace {
 
-constexpr char kSectionGeneral[] = "General";
-constexpr char kSectionCommon[] = "Harbell common";
-constexpr char kSectionVersionInformation[] = "Version information";
-constexpr char kSectionSilentSetup[] = "Silent Setup";
+const char* PlaceName(GeneralStorage nStorage) {
+    return GetGeneralStoragePlace(nStorage).pchName;
+}
 
-constexpr char kKeyHBSetup[] = "SOFTWARE\\Tessivar\\Harbell\\HBSetup";
-constexpr char kKeySuite[] = "SOFTWARE\\Tessivar\\Harbell";
-constexpr char kKeySetup[] = "SOFTWARE\\Tessivar\\Harbell\\Setup";
+void BindToPlace(IniSectionStorage& storage, GeneralStorage nStorage, const char* pchPath1, const char* pchPath2) {
+    GeneralStoragePlace place = GetGeneralStoragePlace(nStorage);
+    storage.Bind(place.nPlace == GeneralPlace::kFirstIniFile ? pchPath1 : pchPath2, place.pchName);
+}
 
 }  // namespace
 
 GeneralInfo::GeneralInfo()
-    : regHBSetup(HKEY_LOCAL_MACHINE, kKeyHBSetup),
-      regSuite(HKEY_LOCAL_MACHINE, kKeySuite),
-      regSetup(HKEY_LOCAL_MACHINE, kKeySetup) {
+    : regHBSetup(HKEY_LOCAL_MACHINE, PlaceName(kRegHBSetup)),
+      regSuite(HKEY_LOCAL_MACHINE, PlaceName(kRegSuite)),
+      regSetup(HKEY_LOCAL_MACHINE, PlaceName(kRegSetup)) {
     // In the order of GeneralStorage.
     const auto apStorageMap = MakeStorageMap<kGeneralStorageCount>(&iniGeneral, &iniCommon, &iniVersionInformation,
                                                                    &iniSilentSetup, &regHBSetup, &regSuite, &regSetup);
@@ -30,8 +31,8 @@ GeneralInfo::GeneralInfo()
 GeneralInfo::~GeneralInfo() = default;
 
 void GeneralInfo::BindStorages(const char* pchPath1, const char* pchPath2) {
-    iniGeneral.Bind(pchPath1, kSectionGeneral);
-    iniVersionInformation.Bind(pchPath1, kSectionVersionInformation);
-    iniCommon.Bind(pchPath2, kSectionCommon);
-    iniSilentSetup.Bind(pchPath2, kSectionSilentSetup);
+    BindToPlace(iniGeneral, kIniGeneral, pchPath1, pchPath2);
+    BindToPlace(iniVersionInformation, kIniVersionInformation, pchPath1, pchPath2);
+    BindToPlace(iniCommon, kIniCommon, pchPath1, pchPath2);
+    BindToPlace(iniSilentSetup, kIniSilentSetup, pchPath1, pchPath2);
 }

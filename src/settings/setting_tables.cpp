@@ -86,7 +86,7 @@ constexpr SettingDefinition Integer(Id id, const char* pchName, ValidatorKind nV
 
 // Every table ends with a row whose identifier is kTableEnd and whose other
 // fields are all zero.
-constexpr AttributeDefinition kAttributeTableEnd = {kTableEnd, 0, kValidatorNone};
+constexpr AttributeDefinition kAttributeTableEnd = {kTableEnd, 0, kValidatorNone, nullptr};
 constexpr SettingDefinition kSettingTableEnd = {kTableEnd, nullptr, 0, kValidatorNone, FALSE, 0,
                                                 0,         nullptr, 0, kReadOnRequest};
 
@@ -95,49 +95,56 @@ constexpr SettingDefinition kSettingTableEnd = {kTableEnd, nullptr, 0, kValidato
 // The name of a setting is its identifier's name in kavori.h without the prefix.
 #define GENERAL(name) KAVORI_GENERAL_##name, #name
 #define PRODUCT(name) KAVORI_PRODUCT_##name, #name
+// An attribute row: a named attribute carries its name, the others none.
+#define GENERAL_ATTR(name, type, validator) \
+    { KAVORI_GENERAL_ATTR_##name, type, validator, #name }
+#define PRODUCT_ATTR(name, type, validator) \
+    { KAVORI_PRODUCT_ATTR_##name, type, validator, #name }
+#define PRODUCT_ATTR_UNNAMED(id, type, validator) \
+    { KAVORI_PRODUCT_ATTR_##id, type, validator, nullptr }
 
 // The tables are constexpr so that they are built before any process-wide
 // object that reads them at load.
 // clang-format off
 
 constexpr AttributeDefinition kGeneralAttributeTable[] = {
-    {KAVORI_GENERAL_ATTR_CommonComponentsSize, kTypeInteger, kValidatorNone},
+    GENERAL_ATTR(CommonComponentsSize, kTypeInteger, kValidatorNone),
     kAttributeTableEnd,
 };
 
 // The attributes named by their identifier have no name of their own; the
 // installer reaches them by identifier only.
 constexpr AttributeDefinition kProductAttributeTable[] = {
-    {KAVORI_PRODUCT_ATTR_Selected,    kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20101,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20102,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20103,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20104,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20105,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20106,       kTypeString,  kValidatorNonEmpty},
-    {KAVORI_PRODUCT_ATTR_20107,       kTypeString,  kValidatorNonEmpty},
-    {KAVORI_PRODUCT_ATTR_InstallSize, kTypeInteger, kValidatorNone},
-    {KAVORI_PRODUCT_ATTR_20109,       kTypeString,  kValidatorNone},
-    {KAVORI_PRODUCT_ATTR_Installed,   kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2010B,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2010C,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2010D,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2010E,       kTypeString,  kValidatorNonEmpty},
-    {KAVORI_PRODUCT_ATTR_2010F,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20110,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20111,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20112,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20113,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20114,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20115,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20116,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20117,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20118,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_20119,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2011A,       kTypeInteger, kValidatorNone},
-    {KAVORI_PRODUCT_ATTR_2011B,       kTypeString,  kValidatorNonEmpty},
-    {KAVORI_PRODUCT_ATTR_2011C,       kTypeInteger, kValidatorZeroToOne},
-    {KAVORI_PRODUCT_ATTR_2011D,       kTypeString,  kValidatorNone},
+    PRODUCT_ATTR(Selected,              kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20101,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20102,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20103,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20104,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20105,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20106,         kTypeString,  kValidatorNonEmpty),
+    PRODUCT_ATTR_UNNAMED(20107,         kTypeString,  kValidatorNonEmpty),
+    PRODUCT_ATTR(InstallSize,           kTypeInteger, kValidatorNone),
+    PRODUCT_ATTR_UNNAMED(20109,         kTypeString,  kValidatorNone),
+    PRODUCT_ATTR(Installed,             kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2010B,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2010C,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2010D,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2010E,         kTypeString,  kValidatorNonEmpty),
+    PRODUCT_ATTR_UNNAMED(2010F,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20110,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20111,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20112,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20113,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20114,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20115,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20116,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20117,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20118,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(20119,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2011A,         kTypeInteger, kValidatorNone),
+    PRODUCT_ATTR_UNNAMED(2011B,         kTypeString,  kValidatorNonEmpty),
+    PRODUCT_ATTR_UNNAMED(2011C,         kTypeInteger, kValidatorZeroToOne),
+    PRODUCT_ATTR_UNNAMED(2011D,         kTypeString,  kValidatorNone),
     kAttributeTableEnd,
 };
 
@@ -236,3 +243,6 @@ constexpr SettingDefinition kProductSettingTable[] = {
 // clang-format on
 #undef GENERAL
 #undef PRODUCT
+#undef GENERAL_ATTR
+#undef PRODUCT_ATTR
+#undef PRODUCT_ATTR_UNNAMED

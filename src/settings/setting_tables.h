@@ -73,6 +73,9 @@ struct AttributeDefinition {
     DWORD dwId;
     LONG nType;
     DWORD dwValidatorKind;
+    // The name of its identifier in kavori.h, for the attributes the library
+    // itself uses; none for those named only by their identifier.
+    const char* pchName;
 };
 
 struct SettingDefinition {

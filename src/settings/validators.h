@@ -40,6 +40,8 @@ class RangeValidator final : public IntegerValidator {
 public:
     RangeValidator(DWORD dwMinimumIn, DWORD dwMaximumIn) : dwMinimum(dwMinimumIn), dwMaximum(dwMaximumIn) {}
     BOOL CheckInteger(DWORD dwValue) const override;
+    DWORD GetMinimum() const { return dwMinimum; }
+    DWORD GetMaximum() const { return dwMaximum; }
 
 private:
     DWORD dwMinimum;

@@ -18,6 +18,7 @@ endfunction()
 
 # ---- the tree ----------------------------------------------------------------
 set(layout
+    bin/kavori-check.exe
     bin/kavori.dll
     include/kavori.h
     lib/cmake/kavori/kavoriConfig.cmake

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -495,8 +496,19 @@ TEST(SettingsTables, PublicIdentifierConstants) {
             SCOPED_TRACE(c.pIds[i].pchName);
             EXPECT_EQ(1u, rowIds.count(c.pIds[i].dwId));
             constants.insert(c.pIds[i].dwId);
+            // A row carries its constant's name, unless the constant is named
+            // by the identifier's own digits.
+            char szDigits[16];
+            std::snprintf(szDigits, sizeof(szDigits), "%lX", static_cast<unsigned long>(c.pIds[i].dwId));
+            const bool bUnnamed = std::strcmp(szDigits, c.pIds[i].pchName) == 0;
+            for (const AttributeDefinition* pRow : rows) {
+                if (pRow->dwId == c.pIds[i].dwId) {
+                    EXPECT_STREQ(bUnnamed ? nullptr : c.pIds[i].pchName, pRow->pchName);
+                }
+            }
         }
         EXPECT_EQ(rowIds, constants);
+        EXPECT_EQ(nullptr, c.pTable[rows.size()].pchName);
     }
     EXPECT_EQ(0x20101u, static_cast<DWORD>(KAVORI_PRODUCT_ATTR_20101));
     EXPECT_EQ(0x2010Au, static_cast<DWORD>(KAVORI_PRODUCT_ATTR_Installed));
