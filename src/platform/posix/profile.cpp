@@ -9,10 +9,12 @@
 // a temporary file and are serialised between processes by a lock file.
 // Files are kept parsed between calls (file_cache.h).
 #include "platform/platform.h"
+#include "platform/posix/ansi_code_page.h"
 #include "platform/posix/file_cache.h"
 #include "platform/posix/host_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -55,14 +57,30 @@ std::string Trim(const char* pchText) {
 
 enum class LineKind { Blank, Section, Entry };
 
+// How a file's text is stored. A file with a mark is read as UTF-8 or UTF-16
+// and seen through the ANSI code page, as the platform does; writes into it
+// are stored in its own encoding.
+enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+// One character of the file as the ANSI calls see it. A character the code
+// page has only an approximation for is not exact: it shows as its byte but
+// matches no name and no syntax.
+struct Unit {
+    char ch;
+    bool bExact;
+    size_t nRaw;  // its first byte in the file
+};
+
 struct Line {
     size_t nStart;  // first byte of the line
     size_t nEnd;    // end of the text, before the line end
     size_t nNext;   // start of the next line
     LineKind kind;
-    std::string strName;  // section name or key name, trimmed
+    std::string strName;  // section name or key name, trimmed, up to a zero
+    bool bNameExact;      // the name can be matched
     bool bHasValue;       // an entry with "="
     std::string strValue;
+    bool bValueExact;
 };
 
 // The lines before the first header form a section without a name and
@@ -86,6 +104,62 @@ bool IsComment(const Line& line) {
     return !line.strName.empty() && line.strName[0] == ';';
 }
 
+std::string TrimLeft(const char* pchText) {
+    while (*pchText != '\0' && IsBlank(*pchText)) {
+        ++pchText;
+    }
+    return pchText;
+}
+
+void AppendUtf8(std::string& strOut, uint32_t u) {
+    if (u < 0x80) {
+        strOut += static_cast<char>(u);
+    } else if (u < 0x800) {
+        strOut += static_cast<char>(0xc0 | (u >> 6));
+        strOut += static_cast<char>(0x80 | (u & 0x3f));
+    } else {
+        strOut += static_cast<char>(0xe0 | (u >> 12));
+        strOut += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+        strOut += static_cast<char>(0x80 | (u & 0x3f));
+    }
+}
+
+// One UTF-8 character from nPos; a sequence that breaks off or names no
+// character stands for one replacement character, as far as it got. A
+// sequence cut by the end of the file takes the rest of the file.
+uint32_t DecodeUtf8(const std::string& strBytes, size_t& nPos) {
+    const uint32_t kReplacement = 0xfffd;
+    auto uchLead = static_cast<unsigned char>(strBytes[nPos++]);
+    if (uchLead < 0x80) {
+        return uchLead;
+    }
+    size_t nFollow = uchLead >= 0xc2 && uchLead <= 0xdf ? 1 : uchLead >= 0xe0 && uchLead <= 0xef ? 2
+                                                          : uchLead >= 0xf0 && uchLead <= 0xf4 ? 3
+                                                                                               : 0;
+    if (nFollow == 0) {
+        return kReplacement;
+    }
+    if (nPos + nFollow > strBytes.size()) {
+        nPos = strBytes.size();
+        return kReplacement;
+    }
+    uint32_t uChar = uchLead & (0x3f >> nFollow);
+    for (size_t i = 0; i < nFollow; ++i) {
+        auto uchNext = static_cast<unsigned char>(strBytes[nPos]);
+        if ((uchNext & 0xc0) != 0x80) {
+            return kReplacement;
+        }
+        ++nPos;
+        uChar = (uChar << 6) | (uchNext & 0x3f);
+        // Too long a form, a surrogate, or beyond the last character: known from the first byte that follows.
+        if (i == 0 && ((nFollow == 2 && (uChar < 0x20 || (uChar >= 0x360 && uChar < 0x380))) ||
+                       (nFollow == 3 && (uChar < 0x10 || uChar >= 0x110)))) {
+            return kReplacement;
+        }
+    }
+    return uChar;
+}
+
 // One file's content, split into lines and sections.
 class IniText {
 public:
@@ -95,16 +169,24 @@ public:
     const std::vector<Section>& Sections() const { return aSections; }
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
+    // The first section of the name.
     const Section* FindSection(const std::string& strName) const {
-        auto it = mapFirstSection.find(Folded(strName));
-        return it != mapFirstSection.end() ? &aSections[it->second] : nullptr;
+        auto it = mapSections.find(Folded(strName));
+        return it != mapSections.end() ? &aSections[it->second.front()] : nullptr;
+    }
+
+    // Every section of the name, in file order.
+    std::vector<size_t> SectionsNamed(const std::string& strName) const {
+        auto it = mapSections.find(Folded(strName));
+        return it != mapSections.end() ? it->second : std::vector<size_t>();
     }
 
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
     size_t FindEntry(const Section& section, const std::string& strKey) const {
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
-            if (aLines[nLine].kind == LineKind::Entry && EqualNoCase(aLines[nLine].strName, strKey)) {
+            const Line& line = aLines[nLine];
+            if (line.kind == LineKind::Entry && line.bNameExact && EqualNoCase(line.strName, strKey)) {
                 return nLine;
             }
         }
@@ -126,43 +208,153 @@ public:
         return nContentStart;
     }
 
+    // The start of the first header, or of where it would go: the end of the unnamed section.
+    size_t UnnamedEnd() const { return aSections.size() > 1 ? aLines[aSections[1].nHeader].nStart : strBytes.size(); }
+    size_t ContentStart() const { return nContentStart; }
+
     void Replace(size_t nStart, size_t nEnd, const std::string& strText) {
         strBytes.replace(nStart, nEnd - nStart, strText);
     }
 
     // Adds a line end at the end of the file when the last line has none.
     size_t TerminatedEnd() {
-        if (!strBytes.empty() && strBytes.back() != '\r' && strBytes.back() != '\n') {
-            strBytes += kLineEnd;
+        if (!strBytes.empty() && !EndsInLineEnd()) {
+            strBytes += Encode(kLineEnd);
         }
         return strBytes.size();
     }
 
+    // An ANSI text in the file's own encoding.
+    std::string Encode(const std::string& strText) const {
+        if (encoding == Encoding::Ansi) {
+            return strText;
+        }
+        std::string strOut;
+        for (char ch : strText) {
+            uint16_t u = ansi_code_page::ToUnicode(static_cast<unsigned char>(ch));
+            if (encoding == Encoding::Utf8) {
+                AppendUtf8(strOut, u);
+            } else {
+                char chHigh = static_cast<char>(u >> 8);
+                char chLow = static_cast<char>(u & 0xff);
+                strOut += encoding == Encoding::Utf16Be ? chHigh : chLow;
+                strOut += encoding == Encoding::Utf16Be ? chLow : chHigh;
+            }
+        }
+        return strOut;
+    }
+
+    // The file as the platform would write it back: a UTF-8 sequence cut by
+    // the end of the file becomes the replacement character it reads as, and
+    // an odd last byte of a UTF-16 file the character it reads as.
+    std::string Repaired() const {
+        std::string strOut = strBytes;
+        if (nCutTail != std::string::npos) {
+            strOut.replace(nCutTail, std::string::npos, "\xef\xbf\xbd");
+        } else if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && strOut.size() % 2 != 0) {
+            strOut.insert(encoding == Encoding::Utf16Le ? strOut.size() : strOut.size() - 1, 1, '\0');
+        }
+        return strOut;
+    }
+
+    // The file without its headers that have no name: the platform drops them
+    // when it writes, so that their keys join the section before.
+    std::string WithoutNamelessHeaders() const {
+        std::string strOut;
+        size_t nKept = 0;
+        for (const Section& section : aSections) {
+            if (section.nHeader != kNoLine && section.strName.empty()) {
+                const Line& header = aLines[section.nHeader];
+                strOut.append(strBytes, nKept, header.nStart - nKept);
+                nKept = header.nNext;
+            }
+        }
+        strOut.append(strBytes, nKept, std::string::npos);
+        return strOut;
+    }
+
 private:
+    bool EndsInLineEnd() const {
+        if (aUnits.empty()) {
+            return true;
+        }
+        const Unit& last = aUnits.back();
+        return last.bExact && (last.ch == '\r' || last.ch == '\n');
+    }
+
     // The position after the line's end, giving the line an end if it had none.
     size_t EndLine(size_t nLine) {
         Line& line = aLines[nLine];
         if (line.nNext == line.nEnd) {
-            strBytes.insert(line.nEnd, kLineEnd);
-            return line.nEnd + std::strlen(kLineEnd);
+            std::string strEnd = Encode(kLineEnd);
+            strBytes.insert(line.nEnd, strEnd);
+            return line.nEnd + strEnd.size();
         }
         return line.nNext;
     }
 
-    void Parse() {
-        nContentStart = strBytes.compare(0, std::strlen(kUtf8Mark), kUtf8Mark) == 0 ? std::strlen(kUtf8Mark) : 0;
-        aSections.push_back(Section{std::string(), kNoLine, 0, 0});
+    void Decode() {
+        if (strBytes.compare(0, std::strlen(kUtf8Mark), kUtf8Mark) == 0) {
+            encoding = Encoding::Utf8;
+            nContentStart = std::strlen(kUtf8Mark);
+        } else if (strBytes.compare(0, 2, "\xff\xfe") == 0) {
+            encoding = Encoding::Utf16Le;
+            nContentStart = 2;
+        } else if (strBytes.compare(0, 2, "\xfe\xff") == 0) {
+            encoding = Encoding::Utf16Be;
+            nContentStart = 2;
+        }
+        aUnits.reserve(strBytes.size() - nContentStart);
         size_t nPos = nContentStart;
         while (nPos < strBytes.size()) {
-            size_t nEnd = strBytes.find_first_of("\r\n", nPos);
-            size_t nNext;
-            if (nEnd == std::string::npos) {
-                nEnd = strBytes.size();
-                nNext = nEnd;
-            } else if (strBytes[nEnd] == '\r' && nEnd + 1 < strBytes.size() && strBytes[nEnd + 1] == '\n') {
-                nNext = nEnd + 2;
+            size_t nRaw = nPos;
+            uint32_t uChar;
+            if (encoding == Encoding::Ansi) {
+                aUnits.push_back(Unit{strBytes[nPos++], true, nRaw});
+                continue;
+            }
+            if (encoding == Encoding::Utf8) {
+                uChar = DecodeUtf8(strBytes, nPos);
+                if (nPos == strBytes.size() && uChar == 0xfffd && nPos - nRaw > 1) {
+                    nCutTail = nRaw;
+                }
             } else {
-                nNext = nEnd + 1;
+                // An odd last byte is a character of its own.
+                auto uchFirst = static_cast<unsigned char>(strBytes[nPos]);
+                auto uchSecond = nPos + 1 < strBytes.size() ? static_cast<unsigned char>(strBytes[nPos + 1]) : 0;
+                uChar = nPos + 1 >= strBytes.size()    ? uchFirst
+                        : encoding == Encoding::Utf16Le ? uchFirst | (uchSecond << 8)
+                                                        : (uchFirst << 8) | uchSecond;
+                nPos += 2;
+                nPos = std::min(nPos, strBytes.size());
+            }
+            // A character beyond the first plane is two halves, each shown as the code page shows a half.
+            if (uChar > 0xffff) {
+                aUnits.push_back(Unit{'?', false, nRaw});
+                uChar = 0xdc00;
+            }
+            bool bExact = false;
+            char ch = static_cast<char>(ansi_code_page::FromUnicode(uChar, &bExact));
+            aUnits.push_back(Unit{ch, bExact, nRaw});
+        }
+    }
+
+    size_t RawAt(size_t nUnit) const { return nUnit < aUnits.size() ? aUnits[nUnit].nRaw : strBytes.size(); }
+
+    bool UnitIs(size_t nUnit, char ch) const { return aUnits[nUnit].bExact && aUnits[nUnit].ch == ch; }
+
+    void Parse() {
+        Decode();
+        aSections.push_back(Section{std::string(), kNoLine, 0, 0});
+        size_t nPos = 0;
+        while (nPos < aUnits.size()) {
+            size_t nEnd = nPos;
+            while (nEnd < aUnits.size() && !UnitIs(nEnd, '\r') && !UnitIs(nEnd, '\n')) {
+                ++nEnd;
+            }
+            size_t nNext = nEnd;
+            if (nEnd < aUnits.size()) {
+                nNext = UnitIs(nEnd, '\r') && nEnd + 1 < aUnits.size() && UnitIs(nEnd + 1, '\n') ? nEnd + 2 : nEnd + 1;
             }
             aLines.push_back(ParseLine(nPos, nEnd, nNext));
             const Line& line = aLines.back();
@@ -173,59 +365,79 @@ private:
             nPos = nNext;
         }
         aSections.back().nLast = aLines.size();
-        // A kept text answers many lookups; the first section of a name wins.
+        // A kept text answers many lookups; a name that cannot be matched is left out.
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
-            mapFirstSection.emplace(Folded(aSections[nSection].strName), nSection);
+            const Section& section = aSections[nSection];
+            if (section.nHeader == kNoLine || aLines[section.nHeader].bNameExact) {
+                mapSections[Folded(section.strName)].push_back(nSection);
+            }
         }
     }
 
-    Line ParseLine(size_t nStart, size_t nEnd, size_t nNext) const {
-        Line line{nStart, nEnd, nNext, LineKind::Blank, std::string(), false, std::string()};
-        // The platform's texts end at a zero byte.
-        const char* pchBegin = strBytes.data() + nStart;
-        const char* pchEnd = static_cast<const char*>(std::memchr(pchBegin, '\0', nEnd - nStart));
-        if (pchEnd == nullptr) {
-            pchEnd = strBytes.data() + nEnd;
+    bool IsBlankUnit(size_t nUnit) const { return aUnits[nUnit].bExact && IsBlank(aUnits[nUnit].ch); }
+
+    // The trimmed text of units [nBegin, nEnd), up to a zero.
+    void TextOf(size_t nBegin, size_t nEnd, std::string& strText, bool& bExact) const {
+        while (nBegin < nEnd && IsBlankUnit(nBegin)) {
+            ++nBegin;
         }
-        while (pchBegin < pchEnd && IsBlank(*pchBegin)) {
-            ++pchBegin;
+        while (nEnd > nBegin && IsBlankUnit(nEnd - 1)) {
+            --nEnd;
         }
-        while (pchEnd > pchBegin && IsBlank(pchEnd[-1])) {
-            --pchEnd;
+        strText.clear();
+        bExact = true;
+        for (size_t n = nBegin; n < nEnd && !UnitIs(n, '\0'); ++n) {
+            strText += aUnits[n].ch;
+            bExact = bExact && aUnits[n].bExact;
         }
-        if (pchBegin == pchEnd) {
+    }
+
+    Line ParseLine(size_t nBegin, size_t nEnd, size_t nNext) const {
+        Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true, false, std::string(),
+                  true};
+        while (nBegin < nEnd && IsBlankUnit(nBegin)) {
+            ++nBegin;
+        }
+        while (nEnd > nBegin && IsBlankUnit(nEnd - 1)) {
+            --nEnd;
+        }
+        if (nBegin == nEnd) {
             return line;
         }
-        if (*pchBegin == '[') {
+        if (UnitIs(nBegin, '[')) {
             // The name runs to the last "]"; whatever follows it is ignored.
-            const char* pchClose = pchEnd;
-            while (pchClose > pchBegin && pchClose[-1] != ']') {
-                --pchClose;
+            size_t nClose = nEnd;
+            while (nClose > nBegin && !UnitIs(nClose - 1, ']')) {
+                --nClose;
             }
-            if (pchClose > pchBegin + 1) {
+            if (nClose > nBegin + 1) {
                 line.kind = LineKind::Section;
-                line.strName = Trim(pchBegin + 1, pchClose - 1);
+                TextOf(nBegin + 1, nClose - 1, line.strName, line.bNameExact);
                 return line;
             }
         }
         line.kind = LineKind::Entry;
-        const char* pchEquals = static_cast<const char*>(std::memchr(pchBegin, '=', pchEnd - pchBegin));
-        if (pchEquals == nullptr) {
-            line.strName.assign(pchBegin, pchEnd);
-            return line;
+        size_t nEquals = nBegin;
+        while (nEquals < nEnd && !UnitIs(nEquals, '=')) {
+            ++nEquals;
         }
-        line.strName = Trim(pchBegin, pchEquals);
-        line.bHasValue = true;
-        line.strValue = Trim(pchEquals + 1, pchEnd);
+        TextOf(nBegin, nEquals, line.strName, line.bNameExact);
+        if (nEquals < nEnd) {
+            line.bHasValue = true;
+            TextOf(nEquals + 1, nEnd, line.strValue, line.bValueExact);
+        }
         return line;
     }
 
     std::string strBytes;
+    Encoding encoding = Encoding::Ansi;
     size_t nContentStart = 0;
+    size_t nCutTail = std::string::npos;  // a UTF-8 sequence that the end of the file cuts
+    std::vector<Unit> aUnits;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
-    // Each section name, folded, to the first section of that name.
-    std::unordered_map<std::string, size_t> mapFirstSection;
+    // Each section name, folded, to its sections in file order.
+    std::unordered_map<std::string, std::vector<size_t>> mapSections;
 };
 
 // A relative name without a folder lives in the Windows directory, as on the
@@ -337,20 +549,24 @@ std::string ListKeys(const IniText& text, const Section& section, DWORD dwSize) 
 }
 
 // The text GetPrivateProfileStringA hands back for a buffer of dwSize (at least 2).
+// A read of a key trims the names it is given; a key list takes the section
+// name as it stands, and its default keeps its blanks.
 std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, DWORD dwSize) {
     if (pchSection == nullptr) {
         return ListSections(text, dwSize);
     }
-    const Section* pSection = text.FindSection(Trim(pchSection));
     if (pchKey == nullptr) {
+        const Section* pSection = text.FindSection(pchSection);
         if (pSection != nullptr) {
             std::string strKeys = ListKeys(text, *pSection, dwSize);
-            if (!strKeys.empty()) {
+            // A list that starts with an empty name reads as no list.
+            if (!strKeys.empty() && strKeys[0] != '\0') {
                 return strKeys;
             }
         }
-        return CopyEntry(PrepareDefault(pchDefault), dwSize);
+        return CopyEntry(pchDefault != nullptr ? pchDefault : "", dwSize);
     }
+    const Section* pSection = text.FindSection(Trim(pchSection));
     if (pSection != nullptr) {
         size_t nLine = text.FindEntry(*pSection, Trim(pchKey));
         if (nLine != kNoLine && text.LineAt(nLine).bHasValue) {
@@ -371,16 +587,20 @@ std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
 }
 
 // Applies one write to the text; false when the platform refuses the call.
-bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue) {
-    std::string strSection = Trim(pchSection);
-    const Section* pFound = text.FindSection(strSection);
+// bChanged tells whether the platform counts the file as changed. Deletes
+// take the names as they stand; a write trims them. New lines are written as
+// Windows writes them (trimmed names, the value as given).
+bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, bool& bChanged) {
+    bChanged = false;
     if (pchKey == nullptr) {
+        const Section* pFound = text.FindSection(pchSection);
         if (pFound == nullptr) {
             return true;
         }
-        // The lines before the first section have no header to remove them by.
+        bChanged = true;
         if (pFound->nHeader == kNoLine) {
-            return false;
+            text.Replace(text.ContentStart(), text.UnnamedEnd(), std::string());
+            return true;
         }
         size_t nStart = text.LineAt(pFound->nHeader).nStart;
         size_t nEnd =
@@ -388,31 +608,41 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
         text.Replace(nStart, nEnd, std::string());
         return true;
     }
-    std::string strKey = Trim(pchKey);
-    if (pFound == nullptr) {
-        if (pchValue == nullptr) {
-            return true;
+    if (pchValue == nullptr) {
+        // The key goes from the first section of the name that has it.
+        for (size_t nSection : text.SectionsNamed(pchSection)) {
+            size_t nLine = text.FindEntry(text.Sections()[nSection], pchKey);
+            if (nLine != kNoLine) {
+                text.Replace(text.LineAt(nLine).nStart, text.LineAt(nLine).nNext, std::string());
+                bChanged = true;
+                return true;
+            }
         }
+        return true;
+    }
+    const Section* pFound = text.FindSection(Trim(pchSection));
+    if (pFound == nullptr) {
         size_t nEnd = text.TerminatedEnd();
-        text.Replace(nEnd, nEnd, "[" + strSection + "]" + kLineEnd + strKey + "=" + pchValue + kLineEnd);
+        text.Replace(nEnd, nEnd,
+                     text.Encode("[" + Trim(pchSection) + "]" + kLineEnd + Trim(pchKey) + "=" + pchValue + kLineEnd));
+        bChanged = true;
         return true;
     }
     Section section = *pFound;
-    size_t nLine = text.FindEntry(section, strKey);
+    size_t nLine = text.FindEntry(section, Trim(pchKey));
     if (nLine != kNoLine) {
         const Line& line = text.LineAt(nLine);
-        if (pchValue == nullptr) {
-            text.Replace(line.nStart, line.nNext, std::string());
-        } else if (!line.bHasValue || line.strValue != pchValue) {
+        // The same value, but for leading blanks, leaves the file as it is.
+        if (!line.bHasValue || !line.bValueExact || line.strValue != TrimLeft(pchValue)) {
             // The key keeps the spelling it has in the file.
-            text.Replace(line.nStart, line.nNext, line.strName + "=" + pchValue + kLineEnd);
+            text.Replace(line.nStart, line.nNext, text.Encode(line.strName + "=" + pchValue + kLineEnd));
+            bChanged = true;
         }
         return true;
     }
-    if (pchValue != nullptr) {
-        size_t nAt = text.InsertionPoint(section);
-        text.Replace(nAt, nAt, strKey + "=" + pchValue + kLineEnd);
-    }
+    size_t nAt = text.InsertionPoint(section);
+    text.Replace(nAt, nAt, text.Encode(Trim(pchKey) + "=" + pchValue + kLineEnd));
+    bChanged = true;
     return true;
 }
 
@@ -436,10 +666,15 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
                                pCurrent) == host_file::ReadStatus::Failed) {
         return FALSE;
     }
-    IniText text(*pCurrent);
-    if (!ApplyWrite(text, pchSection, pchKey, pchValue)) {
+    IniText text(pCurrent->Repaired());
+    bool bChanged = false;
+    if (!ApplyWrite(text, pchSection, pchKey, pchValue, bChanged)) {
         return FALSE;
     }
+    if (!bChanged) {
+        return TRUE;
+    }
+    text = IniText(IniText(text.Bytes()).WithoutNamelessHeaders());
     if (text.Bytes() == pCurrent->Bytes()) {
         return TRUE;
     }
