@@ -5,7 +5,8 @@
 #   make tsan   the host build under ThreadSanitizer, and its tests
 #   make dist   the release archive build/dist/kavori-<version>-win32.zip
 #   make bench  the speed of both builds against the platform calls (not a test)
-.PHONY: test demo setup build lint tsan dist bench clean
+#   make fuzz-differential  the host INI layer against Wine on random cases (FUZZ_MINUTES=5)
+.PHONY: test demo setup build lint tsan dist bench clean fuzz-differential
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -63,3 +64,17 @@ dist: setup
 
 clean:
 	rm -rf build
+
+# The differential fuzzing of the host INI layer against Wine for FUZZ_MINUTES
+# minutes; each new divergence is minimised into tests/differential/cases/,
+# which the fixed set of make test runs too.
+FUZZ_MINUTES ?= 5
+fuzz-differential: setup
+	cmake --preset host >/dev/null
+	cmake --preset windows >/dev/null
+	cmake --build --preset host -j $(JOBS) --target ini_fuzz
+	cmake --build --preset windows -j $(JOBS) --target ini_fuzz
+	python3 tests/differential/fuzz.py --host build/host/bin/ini_fuzz --windows build/windows/bin/ini_fuzz.exe \
+		--emulator cmake/wine-run.sh --work build/fuzz-differential --cases tests/differential/cases \
+		--minutes $(FUZZ_MINUTES); \
+		status=$$?; WINEPREFIX=$(CURDIR)/build/windows/wineprefix wineserver -k 2>/dev/null; exit $$status

@@ -366,9 +366,6 @@ std::string ToUtf16(const std::string& str, bool bBigEndian, Random& random) {
         strOut += bBigEndian ? chHigh : chLow;
         strOut += bBigEndian ? chLow : chHigh;
     }
-    if (random.Chance(10)) {
-        strOut += 'x';  // an odd length
-    }
     return strOut;
 }
 

@@ -55,7 +55,8 @@ std::string Trim(const char* pchText) {
     return Trim(pchText, pchText + std::strlen(pchText));
 }
 
-enum class LineKind { Blank, Section, Entry };
+// An ignored line is an entry the platform does not keep.
+enum class LineKind { Blank, Section, Entry, Ignored };
 
 // How a file's text is stored. A file with a mark is read as UTF-8 or UTF-16
 // and seen through the ANSI code page, as the platform does; writes into it
@@ -81,6 +82,8 @@ struct Line {
     bool bHasValue;       // an entry with "="
     std::string strValue;
     bool bValueExact;
+    bool bCut;       // a zero byte ends its name or value
+    bool bNameless;  // an entry whose name is empty
 };
 
 // The lines before the first header form a section without a name and
@@ -244,29 +247,55 @@ public:
         return strOut;
     }
 
-    // The file as the platform would write it back: a UTF-8 sequence cut by
-    // the end of the file becomes the replacement character it reads as, and
-    // an odd last byte of a UTF-16 file the character it reads as.
+    // The file as the platform holds it before a write: without the entries
+    // it does not keep, a UTF-8 sequence cut by the end of the file as the
+    // replacement character it reads as, and an odd last byte of a UTF-16
+    // file completed.
     std::string Repaired() const {
-        std::string strOut = strBytes;
-        if (nCutTail != std::string::npos) {
-            strOut.replace(nCutTail, std::string::npos, "\xef\xbf\xbd");
-        } else if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && strOut.size() % 2 != 0) {
+        std::string strOut;
+        size_t nKept = 0;
+        for (const Line& line : aLines) {
+            if (line.kind == LineKind::Ignored) {
+                strOut.append(strBytes, nKept, line.nStart - nKept);
+                nKept = line.nNext;
+            }
+        }
+        if (nCutTail != std::string::npos && nCutTail >= nKept) {
+            strOut.append(strBytes, nKept, nCutTail - nKept);
+            strOut += "\xef\xbf\xbd";
+            return strOut;
+        }
+        strOut.append(strBytes, nKept, std::string::npos);
+        if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && strOut.size() % 2 != 0) {
             strOut.insert(encoding == Encoding::Utf16Le ? strOut.size() : strOut.size() - 1, 1, '\0');
         }
         return strOut;
     }
 
-    // The file without its headers that have no name: the platform drops them
-    // when it writes, so that their keys join the section before.
-    std::string WithoutNamelessHeaders() const {
+    // The file as the platform writes it back, but for the lines it keeps as
+    // they are: a header without a name goes, so that its keys join the
+    // section before it, and a line with a zero byte is written as it reads.
+    std::string Rewritten() const {
         std::string strOut;
         size_t nKept = 0;
-        for (const Section& section : aSections) {
-            if (section.nHeader != kNoLine && section.strName.empty()) {
+        for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
+            const Section& section = aSections[nSection];
+            if (section.nHeader != kNoLine && (section.strName.empty() || aLines[section.nHeader].bCut)) {
                 const Line& header = aLines[section.nHeader];
                 strOut.append(strBytes, nKept, header.nStart - nKept);
                 nKept = header.nNext;
+                if (!section.strName.empty()) {
+                    strOut += Encode("[" + section.strName + "]");
+                    nKept = header.nEnd;
+                }
+            }
+            for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
+                const Line& line = aLines[nLine];
+                if (line.kind == LineKind::Entry && line.bCut) {
+                    strOut.append(strBytes, nKept, line.nStart - nKept);
+                    strOut += Encode(line.bHasValue ? line.strName + "=" + line.strValue : line.strName);
+                    nKept = line.nEnd;
+                }
             }
         }
         strOut.append(strBytes, nKept, std::string::npos);
@@ -346,6 +375,7 @@ private:
     void Parse() {
         Decode();
         aSections.push_back(Section{std::string(), kNoLine, 0, 0});
+        bool bLastKeyNameless = false;
         size_t nPos = 0;
         while (nPos < aUnits.size()) {
             size_t nEnd = nPos;
@@ -357,10 +387,18 @@ private:
                 nNext = UnitIs(nEnd, '\r') && nEnd + 1 < aUnits.size() && UnitIs(nEnd + 1, '\n') ? nEnd + 2 : nEnd + 1;
             }
             aLines.push_back(ParseLine(nPos, nEnd, nNext));
-            const Line& line = aLines.back();
+            Line& line = aLines.back();
             if (line.kind == LineKind::Section) {
                 aSections.back().nLast = aLines.size() - 1;
                 aSections.push_back(Section{line.strName, aLines.size() - 1, aLines.size(), aLines.size()});
+                bLastKeyNameless = false;
+            } else if (line.kind == LineKind::Entry) {
+                // The platform keeps no key without a name right after another one without a name.
+                if (line.bNameless && bLastKeyNameless) {
+                    line.kind = LineKind::Ignored;
+                } else {
+                    bLastKeyNameless = line.strName.empty();
+                }
             }
             nPos = nNext;
         }
@@ -376,8 +414,8 @@ private:
 
     bool IsBlankUnit(size_t nUnit) const { return aUnits[nUnit].bExact && IsBlank(aUnits[nUnit].ch); }
 
-    // The trimmed text of units [nBegin, nEnd), up to a zero.
-    void TextOf(size_t nBegin, size_t nEnd, std::string& strText, bool& bExact) const {
+    // The trimmed text of units [nBegin, nEnd), up to a zero; its length before the zero.
+    size_t TextOf(size_t nBegin, size_t nEnd, std::string& strText, bool& bExact, bool& bCut) const {
         while (nBegin < nEnd && IsBlankUnit(nBegin)) {
             ++nBegin;
         }
@@ -386,15 +424,20 @@ private:
         }
         strText.clear();
         bExact = true;
-        for (size_t n = nBegin; n < nEnd && !UnitIs(n, '\0'); ++n) {
+        for (size_t n = nBegin; n < nEnd; ++n) {
+            if (UnitIs(n, '\0')) {
+                bCut = true;
+                break;
+            }
             strText += aUnits[n].ch;
             bExact = bExact && aUnits[n].bExact;
         }
+        return nEnd - nBegin;
     }
 
     Line ParseLine(size_t nBegin, size_t nEnd, size_t nNext) const {
-        Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true, false, std::string(),
-                  true};
+        Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true, false,
+                  std::string(), true, false, false};
         while (nBegin < nEnd && IsBlankUnit(nBegin)) {
             ++nBegin;
         }
@@ -412,7 +455,7 @@ private:
             }
             if (nClose > nBegin + 1) {
                 line.kind = LineKind::Section;
-                TextOf(nBegin + 1, nClose - 1, line.strName, line.bNameExact);
+                TextOf(nBegin + 1, nClose - 1, line.strName, line.bNameExact, line.bCut);
                 return line;
             }
         }
@@ -421,10 +464,10 @@ private:
         while (nEquals < nEnd && !UnitIs(nEquals, '=')) {
             ++nEquals;
         }
-        TextOf(nBegin, nEquals, line.strName, line.bNameExact);
+        line.bNameless = TextOf(nBegin, nEquals, line.strName, line.bNameExact, line.bCut) == 0;
         if (nEquals < nEnd) {
             line.bHasValue = true;
-            TextOf(nEquals + 1, nEnd, line.strValue, line.bValueExact);
+            TextOf(nEquals + 1, nEnd, line.strValue, line.bValueExact, line.bCut);
         }
         return line;
     }
@@ -586,6 +629,14 @@ std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
     return pText ? pText : ParseProfile(std::string());
 }
 
+// A key's line: the value as given, but where the name holds "=" its
+// leading blanks go, as the platform writes it, since they would read as
+// part of the value.
+std::string EntryText(const std::string& strName, LPCSTR pchValue) {
+    std::string strValue = strName.find('=') != std::string::npos ? TrimLeft(pchValue) : std::string(pchValue);
+    return strName + "=" + strValue + kLineEnd;
+}
+
 // Applies one write to the text; false when the platform refuses the call.
 // bChanged tells whether the platform counts the file as changed. Deletes
 // take the names as they stand; a write trims them. New lines are written as
@@ -624,7 +675,7 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
     if (pFound == nullptr) {
         size_t nEnd = text.TerminatedEnd();
         text.Replace(nEnd, nEnd,
-                     text.Encode("[" + Trim(pchSection) + "]" + kLineEnd + Trim(pchKey) + "=" + pchValue + kLineEnd));
+                     text.Encode("[" + Trim(pchSection) + "]" + kLineEnd + EntryText(Trim(pchKey), pchValue)));
         bChanged = true;
         return true;
     }
@@ -635,13 +686,13 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
         // The same value, but for leading blanks, leaves the file as it is.
         if (!line.bHasValue || !line.bValueExact || line.strValue != TrimLeft(pchValue)) {
             // The key keeps the spelling it has in the file.
-            text.Replace(line.nStart, line.nNext, text.Encode(line.strName + "=" + pchValue + kLineEnd));
+            text.Replace(line.nStart, line.nNext, text.Encode(EntryText(line.strName, pchValue)));
             bChanged = true;
         }
         return true;
     }
     size_t nAt = text.InsertionPoint(section);
-    text.Replace(nAt, nAt, text.Encode(Trim(pchKey) + "=" + pchValue + kLineEnd));
+    text.Replace(nAt, nAt, text.Encode(EntryText(Trim(pchKey), pchValue)));
     bChanged = true;
     return true;
 }
@@ -674,7 +725,7 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     if (!bChanged) {
         return TRUE;
     }
-    text = IniText(IniText(text.Bytes()).WithoutNamelessHeaders());
+    text = IniText(IniText(text.Bytes()).Rewritten());
     if (text.Bytes() == pCurrent->Bytes()) {
         return TRUE;
     }
