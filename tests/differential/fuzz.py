@@ -148,12 +148,25 @@ def smaller_cases(case):
     for i in range(len(case.aOps)):
         yield Case(case.strName, case.abFile, case.aOps[:i] + case.aOps[i + 1:])
     if case.abFile is not None:
-        aLines = re.findall(rb"[^\r\n]*(?:\r\n|\r|\n)|[^\r\n]+$", case.abFile)
+        # A UTF-16 file loses whole characters, so that it stays one.
+        nUnit = 2 if case.abFile[:2] in (b"\xff\xfe", b"\xfe\xff") else 1
+        if nUnit == 2:
+            aUnits = [case.abFile[i:i + 2] for i in range(0, len(case.abFile), 2)]
+            aLines, aLine = [], []
+            for abUnit in aUnits:
+                aLine.append(abUnit)
+                if abUnit in (b"\x0a\x00", b"\x00\x0a"):
+                    aLines.append(b"".join(aLine))
+                    aLine = []
+            if aLine:
+                aLines.append(b"".join(aLine))
+        else:
+            aLines = re.findall(rb"[^\r\n]*(?:\r\n|\r|\n)|[^\r\n]+$", case.abFile)
         for i in range(len(aLines)):
             yield Case(case.strName, b"".join(aLines[:i] + aLines[i + 1:]), case.aOps)
         if len(case.abFile) <= 200:
-            for i in range(len(case.abFile)):
-                yield Case(case.strName, case.abFile[:i] + case.abFile[i + 1:], case.aOps)
+            for i in range(0, len(case.abFile), nUnit):
+                yield Case(case.strName, case.abFile[:i] + case.abFile[i + nUnit:], case.aOps)
     for i, op in enumerate(case.aOps):
         for j in range(1, len(op)):
             strToken = op[j]

@@ -72,6 +72,11 @@ struct Unit {
     size_t nRaw;  // its first byte in the file
 };
 
+struct Span {
+    size_t nBegin;
+    size_t nEnd;
+};
+
 struct Line {
     size_t nStart;  // first byte of the line
     size_t nEnd;    // end of the text, before the line end
@@ -84,6 +89,9 @@ struct Line {
     bool bValueExact;
     bool bCut;       // a zero byte ends its name or value
     bool bNameless;  // an entry whose name is empty
+    // Where the name's and the value's own bytes are.
+    Span rawName;
+    Span rawValue;
 };
 
 // The lines before the first header form a section without a name and
@@ -285,7 +293,7 @@ public:
                 strOut.append(strBytes, nKept, header.nStart - nKept);
                 nKept = header.nNext;
                 if (!section.strName.empty()) {
-                    strOut += Encode("[" + section.strName + "]");
+                    strOut += Encode("[") + Raw(header.rawName) + Encode("]");
                     nKept = header.nEnd;
                 }
             }
@@ -293,16 +301,33 @@ public:
                 const Line& line = aLines[nLine];
                 if (line.kind == LineKind::Entry && line.bCut) {
                     strOut.append(strBytes, nKept, line.nStart - nKept);
-                    strOut += Encode(line.bHasValue ? line.strName + "=" + line.strValue : line.strName);
+                    strOut += Raw(line.rawName);
+                    if (line.bHasValue) {
+                        strOut += Encode("=") + Raw(line.rawValue);
+                    }
                     nKept = line.nEnd;
                 }
             }
         }
         strOut.append(strBytes, nKept, std::string::npos);
+        // The platform drops blank lines and leading blanks: text that then
+        // starts the file with a mark makes it a marked file.
+        if (encoding == Encoding::Ansi) {
+            size_t nFirst = 0;
+            while (nFirst < strOut.size() && IsBlank(strOut[nFirst])) {
+                ++nFirst;
+            }
+            if (strOut.compare(nFirst, std::strlen(kUtf8Mark), kUtf8Mark) == 0 ||
+                strOut.compare(nFirst, 2, "\xff\xfe") == 0 || strOut.compare(nFirst, 2, "\xfe\xff") == 0) {
+                strOut.erase(0, nFirst);
+            }
+        }
         return strOut;
     }
 
 private:
+    std::string Raw(const Span& span) const { return strBytes.substr(span.nBegin, span.nEnd - span.nBegin); }
+
     bool EndsInLineEnd() const {
         if (aUnits.empty()) {
             return true;
@@ -414,8 +439,9 @@ private:
 
     bool IsBlankUnit(size_t nUnit) const { return aUnits[nUnit].bExact && IsBlank(aUnits[nUnit].ch); }
 
-    // The trimmed text of units [nBegin, nEnd), up to a zero; its length before the zero.
-    size_t TextOf(size_t nBegin, size_t nEnd, std::string& strText, bool& bExact, bool& bCut) const {
+    // The trimmed text of units [nBegin, nEnd), up to a zero; its length
+    // before the zero. raw is where the text's own bytes are.
+    size_t TextOf(size_t nBegin, size_t nEnd, std::string& strText, bool& bExact, bool& bCut, Span& raw) const {
         while (nBegin < nEnd && IsBlankUnit(nBegin)) {
             ++nBegin;
         }
@@ -424,7 +450,8 @@ private:
         }
         strText.clear();
         bExact = true;
-        for (size_t n = nBegin; n < nEnd; ++n) {
+        size_t n = nBegin;
+        for (; n < nEnd; ++n) {
             if (UnitIs(n, '\0')) {
                 bCut = true;
                 break;
@@ -432,12 +459,13 @@ private:
             strText += aUnits[n].ch;
             bExact = bExact && aUnits[n].bExact;
         }
+        raw = Span{RawAt(nBegin), RawAt(n)};
         return nEnd - nBegin;
     }
 
     Line ParseLine(size_t nBegin, size_t nEnd, size_t nNext) const {
         Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true, false,
-                  std::string(), true, false, false};
+                  std::string(), true, false, false, Span{0, 0}, Span{0, 0}};
         while (nBegin < nEnd && IsBlankUnit(nBegin)) {
             ++nBegin;
         }
@@ -455,7 +483,7 @@ private:
             }
             if (nClose > nBegin + 1) {
                 line.kind = LineKind::Section;
-                TextOf(nBegin + 1, nClose - 1, line.strName, line.bNameExact, line.bCut);
+                TextOf(nBegin + 1, nClose - 1, line.strName, line.bNameExact, line.bCut, line.rawName);
                 return line;
             }
         }
@@ -464,10 +492,12 @@ private:
         while (nEquals < nEnd && !UnitIs(nEquals, '=')) {
             ++nEquals;
         }
-        line.bNameless = TextOf(nBegin, nEquals, line.strName, line.bNameExact, line.bCut) == 0;
+        line.bNameless = TextOf(nBegin, nEquals, line.strName, line.bNameExact, line.bCut, line.rawName) == 0;
         if (nEquals < nEnd) {
             line.bHasValue = true;
-            TextOf(nEquals + 1, nEnd, line.strValue, line.bValueExact, line.bCut);
+            bool bValueCut = false;
+            TextOf(nEquals + 1, nEnd, line.strValue, line.bValueExact, bValueCut, line.rawValue);
+            line.bCut = line.bCut || bValueCut;
         }
         return line;
     }
