@@ -281,11 +281,11 @@ private:
     uint64_t uState;
 };
 
-const char* const kNames[] = {"S", "S", "s", "T", "t", "A", "k", "K", "a", "b", "q", "r", "",
-                              " S", "S ", "  S  ", "\tS", "S T", "x y", "k ", " k", "\"S\"", "'k'", ";c",
-                              "#h", "[S]", "S]", "\xe9", "\xc9", "\x80", "\xe4x", "\xc4X", "=", "a=b"};
-const char* const kValues[] = {"1",     "2",    "v",       "",    "\"q\"", "'s'",  "\"open", "x y",
-                               " pad ", "a;b",  "a=b",     "42",  "-7",    "0x1F", "+5",     "12ab",
+const char* const kNames[] = {"S",  "S",   "s",  "T",     "t",    "A",    "k",     "K",     "a",  "b",     "q",   "r",
+                              "",   " S",  "S ", "  S  ", "\tS",  "S T",  "x y",   "k ",    " k", "\"S\"", "'k'", ";c",
+                              "#h", "[S]", "S]", "\xe9",  "\xc9", "\x80", "\xe4x", "\xc4X", "=",  "a=b"};
+const char* const kValues[] = {"1",     "2",    "v",        "",   "\"q\"", "'s'",  "\"open",  "x y",
+                               " pad ", "a;b",  "a=b",      "42", "-7",    "0x1F", "+5",      "12ab",
                                "\xe9",  "\x80", "\xc3\xa9", "\t", "\"\"",  "''",   " \"a\" ", "\"a'"};
 const char* const kDefaults[] = {"dflt", "", "  a  ", "\"q\"", "'x' ", "d ", " d", "\t", "\"half", "none", "\xe9"};
 const char* const kBlanks[] = {"", "", "", " ", "  ", "\t", " \t "};
@@ -323,8 +323,8 @@ std::string RandomValue(Random& random) {
 
 // One code point in UTF-8, or a stray byte that is not UTF-8.
 std::string RandomUtf8(Random& random) {
-    static const uint32_t s_auPoints[] = {0xe9, 0xc9, 0x20ac, 0x100, 0x152, 0x2019, 0x4e2d, 0xff, 0x80, 0x3b1,
-                                          0x1f600, 0xfeff, 0xa0, 0x9f, 0x2026, 0x192, 0x401, 0xdf};
+    static const uint32_t s_auPoints[] = {0xe9,  0xc9,    0x20ac, 0x100, 0x152, 0x2019, 0x4e2d, 0xff,  0x80,
+                                          0x3b1, 0x1f600, 0xfeff, 0xa0,  0x9f,  0x2026, 0x192,  0x401, 0xdf};
     if (random.Chance(20)) {
         return std::string(1, static_cast<char>(0x80 + random.Below(0x80)));
     }
@@ -581,8 +581,9 @@ bool RunCase(const Case& testCase, const std::string& strPath) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: ini_fuzz <dir> [seeds <first> <count>] [<case file>...]\n"
-                             "       ini_fuzz emit <first> <count>\n");
+        std::fprintf(stderr,
+                     "usage: ini_fuzz <dir> [seeds <first> <count>] [<case file>...]\n"
+                     "       ini_fuzz emit <first> <count>\n");
         return 2;
     }
     bool bEmit = std::strcmp(argv[1], "emit") == 0;

@@ -144,9 +144,10 @@ uint32_t DecodeUtf8(const std::string& strBytes, size_t& nPos) {
     if (uchLead < 0x80) {
         return uchLead;
     }
-    size_t nFollow = uchLead >= 0xc2 && uchLead <= 0xdf ? 1 : uchLead >= 0xe0 && uchLead <= 0xef ? 2
-                                                          : uchLead >= 0xf0 && uchLead <= 0xf4 ? 3
-                                                                                               : 0;
+    size_t nFollow = uchLead >= 0xc2 && uchLead <= 0xdf   ? 1
+                     : uchLead >= 0xe0 && uchLead <= 0xef ? 2
+                     : uchLead >= 0xf0 && uchLead <= 0xf4 ? 3
+                                                          : 0;
     if (nFollow == 0) {
         return kReplacement;
     }
@@ -376,7 +377,7 @@ private:
                 // An odd last byte is a character of its own.
                 auto uchFirst = static_cast<unsigned char>(strBytes[nPos]);
                 auto uchSecond = nPos + 1 < strBytes.size() ? static_cast<unsigned char>(strBytes[nPos + 1]) : 0;
-                uChar = nPos + 1 >= strBytes.size()    ? uchFirst
+                uChar = nPos + 1 >= strBytes.size()     ? uchFirst
                         : encoding == Encoding::Utf16Le ? uchFirst | (uchSecond << 8)
                                                         : (uchFirst << 8) | uchSecond;
                 nPos += 2;
@@ -464,8 +465,8 @@ private:
     }
 
     Line ParseLine(size_t nBegin, size_t nEnd, size_t nNext) const {
-        Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true, false,
-                  std::string(), true, false, false, Span{0, 0}, Span{0, 0}};
+        Line line{RawAt(nBegin), RawAt(nEnd), RawAt(nNext), LineKind::Blank, std::string(), true,      false,
+                  std::string(), true,        false,        false,           Span{0, 0},    Span{0, 0}};
         while (nBegin < nEnd && IsBlankUnit(nBegin)) {
             ++nBegin;
         }
