@@ -3,11 +3,14 @@
 // Reads follow the platform's rules: blanks trimmed around lines, names and
 // "=", names compared without regard to case, the first matching section and
 // the first matching key in it, one pair of quotes removed, and the platform's
-// truncation and return values. A write changes only the one line it concerns
-// (or adds one at the end of the section, or a section at the end of the
-// file) and keeps every other byte. Writes replace the file as a whole through
-// a temporary file and are serialised between processes by a lock file.
-// Files are kept parsed between calls (file_cache.h).
+// truncation and return values. Files with a UTF-8 or UTF-16 mark are seen
+// through the ANSI code page (ansi_code_page.h). A write changes only the one
+// line it concerns (or adds one at the end of the section, or a section at
+// the end of the file) and keeps every other byte, except where the
+// platform's own rewrite of the whole file would change what another line
+// reads as (Rewritten). Writes replace the file as a whole through a
+// temporary file and are serialised between processes by a lock file. Files
+// are kept parsed between calls (file_cache.h).
 #include "platform/platform.h"
 #include "platform/posix/ansi_code_page.h"
 #include "platform/posix/file_cache.h"
@@ -287,8 +290,7 @@ public:
     std::string Rewritten() const {
         std::string strOut;
         size_t nKept = 0;
-        for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
-            const Section& section = aSections[nSection];
+        for (const Section& section : aSections) {
             if (section.nHeader != kNoLine && (section.strName.empty() || aLines[section.nHeader].bCut)) {
                 const Line& header = aLines[section.nHeader];
                 strOut.append(strBytes, nKept, header.nStart - nKept);
