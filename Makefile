@@ -67,14 +67,15 @@ clean:
 
 # The differential fuzzing of the host INI layer against Wine for FUZZ_MINUTES
 # minutes; each new divergence is minimised into tests/differential/cases/,
-# which the fixed set of make test runs too.
+# which the fixed set of make test runs too. Wine runs with a prefix of its
+# own, whose server is stopped at the end.
 FUZZ_MINUTES ?= 5
 fuzz-differential: setup
 	cmake --preset host >/dev/null
 	cmake --preset windows >/dev/null
 	cmake --build --preset host -j $(JOBS) --target ini_fuzz
 	cmake --build --preset windows -j $(JOBS) --target ini_fuzz
-	python3 tests/differential/fuzz.py --host build/host/bin/ini_fuzz --windows build/windows/bin/ini_fuzz.exe \
-		--emulator cmake/wine-run.sh --work build/fuzz-differential --cases tests/differential/cases \
-		--minutes $(FUZZ_MINUTES); \
-		status=$$?; WINEPREFIX=$(CURDIR)/build/windows/wineprefix wineserver -k 2>/dev/null; exit $$status
+	WINEPREFIX=$(CURDIR)/build/fuzz-differential/wineprefix python3 tests/differential/fuzz.py \
+		--host build/host/bin/ini_fuzz --windows build/windows/bin/ini_fuzz.exe --emulator cmake/wine-run.sh \
+		--work build/fuzz-differential --cases tests/differential/cases --minutes $(FUZZ_MINUTES); \
+		status=$$?; WINEPREFIX=$(CURDIR)/build/fuzz-differential/wineprefix wineserver -k 2>/dev/null; exit $$status
