@@ -210,10 +210,13 @@ public:
 
     // Where a new key of the section goes: after its last key, so that
     // comments and blank lines that lead into the next section stay with it.
-    size_t InsertionPoint(const Section& section) {
+    // A key that reads back without a name goes after the last entry, as on
+    // the platform, where it would otherwise follow another key without a
+    // name and not be kept.
+    size_t InsertionPoint(const Section& section, bool bNameless) {
         for (size_t nLine = section.nLast; nLine > section.nFirst; --nLine) {
             const Line& line = aLines[nLine - 1];
-            if (line.kind == LineKind::Entry && !IsComment(line)) {
+            if (line.kind == LineKind::Entry && (!IsComment(line) || bNameless)) {
                 return EndLine(nLine - 1);
             }
         }
@@ -331,13 +334,7 @@ public:
 private:
     std::string Raw(const Span& span) const { return strBytes.substr(span.nBegin, span.nEnd - span.nBegin); }
 
-    bool EndsInLineEnd() const {
-        if (aUnits.empty()) {
-            return true;
-        }
-        const Unit& last = aUnits.back();
-        return last.bExact && (last.ch == '\r' || last.ch == '\n');
-    }
+    bool EndsInLineEnd() const { return bEndsInLineEnd; }
 
     // The position after the line's end, giving the line an end if it had none.
     size_t EndLine(size_t nLine) {
@@ -431,6 +428,10 @@ private:
             nPos = nNext;
         }
         aSections.back().nLast = aLines.size();
+        bEndsInLineEnd = aUnits.empty() || UnitIs(aUnits.size() - 1, '\r') || UnitIs(aUnits.size() - 1, '\n');
+        // The characters are needed while parsing only; the text is kept long.
+        aUnits.clear();
+        aUnits.shrink_to_fit();
         // A kept text answers many lookups; a name that cannot be matched is left out.
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             const Section& section = aSections[nSection];
@@ -509,6 +510,7 @@ private:
     Encoding encoding = Encoding::Ansi;
     size_t nContentStart = 0;
     size_t nCutTail = std::string::npos;  // a UTF-8 sequence that the end of the file cuts
+    bool bEndsInLineEnd = true;
     std::vector<Unit> aUnits;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
@@ -724,8 +726,9 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
         }
         return true;
     }
-    size_t nAt = text.InsertionPoint(section);
-    text.Replace(nAt, nAt, text.Encode(EntryText(Trim(pchKey), pchValue)));
+    std::string strKey = Trim(pchKey);
+    size_t nAt = text.InsertionPoint(section, strKey.empty() || strKey[0] == '=');
+    text.Replace(nAt, nAt, text.Encode(EntryText(strKey, pchValue)));
     bChanged = true;
     return true;
 }
