@@ -218,7 +218,7 @@ def main():
     parser.add_argument("--cases", required=True, help="where minimised cases go")
     parser.add_argument("--minutes", type=float, default=1.0)
     parser.add_argument("--first-seed", type=int, default=None, help="default: from the clock")
-    parser.add_argument("--batch", type=int, default=500)
+    parser.add_argument("--batch", type=int, default=1000)
     parser.add_argument("--max-minimise", type=int, default=3, help="cases minimised per batch")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
