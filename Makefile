@@ -5,9 +5,11 @@
 #   make tsan   the host build under ThreadSanitizer, and its tests
 #   make dist   the release archive build/dist/kavori-<version>-win32.zip
 #   make bench  the speed of both builds against the platform calls (not a test)
-.PHONY: test demo setup build lint tsan dist bench clean
+#   make fuzz   each fuzz target for FUZZ_SECONDS (300) under libFuzzer (not a test)
+.PHONY: test demo setup build lint tsan dist bench fuzz clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 300
 
 setup:
 	@sh tools/setup.sh
@@ -45,6 +47,13 @@ bench: setup
 	build/host-bench/bin/kavori_bench
 	WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix sh cmake/wine-run.sh build/windows-bench/bin/kavori_bench.exe; \
 		status=$$?; WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix wineserver -k 2>/dev/null; exit $$status
+
+# The host build under clang with libFuzzer and the sanitizers; the targets run
+# side by side, and a finding is left in build/fuzz/findings/ and fails the run.
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	sh tools/run-fuzz.sh $(FUZZ_SECONDS)
 
 # The sample run: the Windows build only, quiet unless the build fails. Its plan
 # is examples/installer/demo.plan, which the sample installer's test runs too.
