@@ -9,6 +9,8 @@ bin=build/fuzz/bin
 out=build/fuzz
 status=0
 mkdir -p "$out/findings"
+# The targets write a file or two per case; in memory that costs no disk.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 pids=""
 for target in ini registry trace_config exports; do
     mkdir -p "$out/corpus/$target"
