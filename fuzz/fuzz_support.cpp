@@ -57,9 +57,16 @@ std::string ReadWholeFile(const std::string& strPath) {
 
 void Fail(const char* pchWhat, const std::string& strDetail) {
     std::fprintf(stderr, "property failed: %s\n", pchWhat);
-    if (!strDetail.empty()) {
-        std::fprintf(stderr, "%s\n", strDetail.c_str());
+    // Zeros and other control bytes of the case are shown as escapes.
+    for (char ch : strDetail) {
+        auto uch = static_cast<unsigned char>(ch);
+        if (uch == '\n' || (uch >= 0x20 && uch < 0x7f)) {
+            std::fputc(ch, stderr);
+        } else {
+            std::fprintf(stderr, "\\x%02x", uch);
+        }
     }
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     std::abort();
 }

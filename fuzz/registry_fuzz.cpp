@@ -44,9 +44,10 @@ std::string KeyOf(const std::string& strPath) {
     return strKey;
 }
 
+// Compared as the calls see the names: up to a zero byte.
 bool SameValue(const std::string& strKey1, const std::string& strName1, const std::string& strKey2,
                const std::string& strName2) {
-    return KeyOf(strKey1) == KeyOf(strKey2) && lstrcmpiA(strName1.c_str(), strName2.c_str()) == 0;
+    return KeyOf(strKey1.c_str()) == KeyOf(strKey2.c_str()) && lstrcmpiA(strName1.c_str(), strName2.c_str()) == 0;
 }
 
 struct Query {
