@@ -1,6 +1,8 @@
 // The host INI layer: a fuzzed file, then writes of names and values that the
 // library could write. Properties: a write succeeds and reads back; every
-// other key reads as before; the same write again changes no byte.
+// other key reads as before; the same write again changes no byte. Both hold
+// for the file as this process keeps it parsed and for a copy of its bytes,
+// which is what another process reads.
 #include "fuzz_support.h"
 #include "platform/platform.h"
 
@@ -101,6 +103,7 @@ std::string Describe(const Entry& entry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
     static const std::string s_strPath = fuzz::ScratchFile("case.ini");
+    static const std::string s_strCopy = fuzz::ScratchFile("copy.ini");
     fuzz::Input input(pbData, cbData);
     int nWrites = 1 + input.Byte() % kMaxWrites;
     std::vector<Entry> aWrites;
@@ -120,19 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
         fuzz::Check(WritePrivateProfileStringA(write.strSection.c_str(), write.strKey.c_str(), write.strValue.c_str(),
                                                s_strPath.c_str()) != FALSE,
                     "the write succeeds", Describe(write));
-        DWORD cchRead = 0;
-        std::string strRead = Read(s_strPath, write.strSection.c_str(), write.strKey.c_str(), cchRead);
-        fuzz::Check(strRead == write.strValue, "a written value reads back",
-                    Describe(write) + "\nread: " + strRead + "\nfile:\n" + fuzz::ReadWholeFile(s_strPath));
+        fuzz::WriteWholeFile(s_strCopy, fuzz::ReadWholeFile(s_strPath));
+        for (const std::string& strPath : {s_strPath, s_strCopy}) {
+            DWORD cchRead = 0;
+            std::string strRead = Read(strPath, write.strSection.c_str(), write.strKey.c_str(), cchRead);
+            fuzz::Check(
+                strRead == write.strValue, "a written value reads back",
+                strPath + ": " + Describe(write) + "\nread: " + strRead + "\nfile:\n" + fuzz::ReadWholeFile(strPath));
 
-        for (const Entry& before : aBefore) {
-            if (EqualNoCase(before.strSection, write.strSection) && EqualNoCase(before.strKey, write.strKey)) {
-                continue;
+            for (const Entry& before : aBefore) {
+                if (EqualNoCase(before.strSection, write.strSection) && EqualNoCase(before.strKey, write.strKey)) {
+                    continue;
+                }
+                std::string strNow = Read(strPath, before.strSection.c_str(), before.strKey.c_str(), cchRead);
+                fuzz::Check(strNow == before.strValue, "other values are untouched",
+                            strPath + ": written: " + Describe(write) + "\nbefore: " + Describe(before) +
+                                "\nnow: " + strNow + "\nfile:\n" + fuzz::ReadWholeFile(strPath));
             }
-            std::string strNow = Read(s_strPath, before.strSection.c_str(), before.strKey.c_str(), cchRead);
-            fuzz::Check(strNow == before.strValue, "other values are untouched",
-                        "written: " + Describe(write) + "\nbefore: " + Describe(before) + "\nnow: " + strNow +
-                            "\nfile:\n" + fuzz::ReadWholeFile(s_strPath));
         }
 
         std::string strBytes = fuzz::ReadWholeFile(s_strPath);

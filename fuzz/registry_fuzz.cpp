@@ -1,11 +1,14 @@
 // The host registry store: a fuzzed store file, then values set under keys
 // that the library could write. Properties: a value set reads back with its
 // type and bytes; every other value reads as before; the same set again
-// changes no byte of the store.
+// changes no byte of the store. Both hold for the store as this process keeps
+// it parsed and for a copy of its bytes, which is what another process reads.
 #include "fuzz_support.h"
 #include "platform/platform.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +18,14 @@ constexpr int kMaxSets = 4;
 constexpr size_t kMaxName = 12;
 constexpr DWORD kBufferSize = 1 << 16;
 
-// Printable names without the key separator; the value names and texts the
-// library writes are of this kind too.
-std::string Printable(const std::string& strRaw) {
+// Printable texts, as the library's value names and texts are; the parts of
+// a key's path also without the separator.
+std::string Printable(const std::string& strRaw, bool bKeyPart) {
     std::string strText;
     for (char ch : strRaw) {
         auto uch = static_cast<unsigned char>(ch);
-        strText += uch >= 0x20 && uch < 0x7f && ch != '\\' ? ch : static_cast<char>('a' + uch % 26);
+        bool bKept = uch >= 0x20 && uch < 0x7f && !(bKeyPart && ch == '\\');
+        strText += bKept ? ch : static_cast<char>('a' + uch % 26);
     }
     return strText;
 }
@@ -115,9 +119,32 @@ void AddNamesOfText(const std::string& strText, std::vector<Query>& aQueries) {
     }
 }
 
+const char kStoreName[] = "HKEY_LOCAL_MACHINE.reg";
+
 std::string StorePath() {
-    return fuzz::ScratchFile("HKEY_LOCAL_MACHINE.reg");
+    return fuzz::ScratchFile(kStoreName);
 }
+
+// The store's directory is looked up at every call: pointing it at a copy
+// of the store's bytes reads them afresh.
+class CopyOfStore {
+public:
+    CopyOfStore() {
+        static const std::string s_strDirectory = MakeDirectory();
+        fuzz::WriteWholeFile(s_strDirectory + "/" + kStoreName, fuzz::ReadWholeFile(StorePath()));
+        setenv("KAVORI_REGISTRY_DIR", s_strDirectory.c_str(), 1);
+    }
+    ~CopyOfStore() { setenv("KAVORI_REGISTRY_DIR", fuzz::ScratchDirectory().c_str(), 1); }
+    CopyOfStore(const CopyOfStore&) = delete;
+    CopyOfStore& operator=(const CopyOfStore&) = delete;
+
+private:
+    static std::string MakeDirectory() {
+        std::string strDirectory = fuzz::ScratchFile("copy");
+        fuzz::Check(mkdir(strDirectory.c_str(), 0700) == 0, "the copy's directory is made", strDirectory);
+        return strDirectory;
+    }
+};
 
 }  // namespace
 
@@ -138,17 +165,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
         Set set;
         int nParts = 1 + input.Byte() % 3;
         for (int nPart = 0; nPart < nParts; ++nPart) {
-            std::string strPart = Printable(input.Text(kMaxName));
+            std::string strPart = Printable(input.Text(kMaxName), true);
             set.strKey += (nPart > 0 ? "\\" : "") + (strPart.empty() ? std::string("k") : strPart);
         }
-        set.strName = Printable(input.Text(kMaxName));
+        set.strName = Printable(input.Text(kMaxName), false);
         if (input.Byte() % 2 == 0) {
             set.dwType = REG_DWORD;
             DWORD dwValue = input.Dword();
             set.strData.assign(reinterpret_cast<const char*>(&dwValue), sizeof(dwValue));
         } else {
             set.dwType = REG_SZ;
-            set.strData = Printable(input.Text(2 * kMaxName));
+            set.strData = Printable(input.Text(2 * kMaxName), false);
             set.strData += '\0';
         }
         aSets.push_back(set);
@@ -177,23 +204,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
         LONG nSet = SetValue();
         fuzz::Check(nSet == ERROR_SUCCESS, "the value is set", set.strKey + " " + set.strName);
 
-        Query written = Ask(set.strKey, set.strName);
-        fuzz::Check(written.nQuery == ERROR_SUCCESS && written.dwType == set.dwType && written.strData == set.strData,
-                    "a value set reads back", Describe(written) + "\nstore:\n" + fuzz::ReadWholeFile(StorePath()));
-        for (const Query& before : aQueries) {
-            if (SameValue(before.strKey, before.strName, set.strKey, set.strName)) {
-                continue;
+        for (bool bCopy : {false, true}) {
+            std::optional<CopyOfStore> copy;
+            if (bCopy) {
+                copy.emplace();
             }
-            Query now = Ask(before.strKey, before.strName);
-            if (before.nOpen == ERROR_FILE_NOT_FOUND && now.nOpen == ERROR_SUCCESS) {
-                // The set created the key, or a key below it: it has no values yet.
-                now.nOpen = before.nOpen;
-                fuzz::Check(now.nQuery == ERROR_FILE_NOT_FOUND, "a new key has no other values", Describe(now));
-                now.nQuery = 0;
+            const std::string strWhere = bCopy ? "copy" : "store";
+            Query written = Ask(set.strKey, set.strName);
+            fuzz::Check(
+                written.nQuery == ERROR_SUCCESS && written.dwType == set.dwType && written.strData == set.strData,
+                "a value set reads back",
+                strWhere + ": " + Describe(written) + "\nstore:\n" + fuzz::ReadWholeFile(StorePath()));
+            for (const Query& before : aQueries) {
+                if (SameValue(before.strKey, before.strName, set.strKey, set.strName)) {
+                    continue;
+                }
+                Query now = Ask(before.strKey, before.strName);
+                if (before.nOpen == ERROR_FILE_NOT_FOUND && now.nOpen == ERROR_SUCCESS) {
+                    // The set created the key, or a key below it: it has no values yet.
+                    now.nOpen = before.nOpen;
+                    fuzz::Check(now.nQuery == ERROR_FILE_NOT_FOUND, "a new key has no other values", Describe(now));
+                    now.nQuery = 0;
+                }
+                fuzz::Check(now == before, "other values are untouched",
+                            strWhere + ": set: [" + set.strKey + "] \"" + set.strName +
+                                "\"\nbefore: " + Describe(before) + "\nnow: " + Describe(now) + "\nstore:\n" +
+                                fuzz::ReadWholeFile(StorePath()));
             }
-            fuzz::Check(now == before, "other values are untouched",
-                        "set: [" + set.strKey + "] \"" + set.strName + "\"\nbefore: " + Describe(before) +
-                            "\nnow: " + Describe(now) + "\nstore:\n" + fuzz::ReadWholeFile(StorePath()));
         }
 
         std::string strBytes = fuzz::ReadWholeFile(StorePath());
