@@ -9,8 +9,13 @@ bin=build/fuzz/bin
 out=build/fuzz
 status=0
 mkdir -p "$out/findings"
-# The targets write a file or two per case; in memory that costs no disk.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+# The targets write a file or two per case: in memory where there is room,
+# in a folder of this run's own, since libFuzzer ends without cleaning up.
+base=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+TMPDIR=$(mktemp -d "$base/kavori-fuzz-run.XXXXXX") || exit 1
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 pids=""
 for target in ini registry trace_config exports; do
     mkdir -p "$out/corpus/$target"
