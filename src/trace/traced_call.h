@@ -11,6 +11,7 @@
 // const Type&) declared beside it, when the scope text is built.
 #pragma once
 
+#include "platform/call_snapshot.h"
 #include "trace/trace_scope.h"
 #include "trace/trace_text.h"
 
@@ -72,6 +73,9 @@ public:
     TracedCall& operator=(const TracedCall&) = delete;
 
 private:
+    // Every export opens its scope here: the outermost call's snapshot is the export call's.
+    platform::CallSnapshot snapshot;
+
     template <typename... Args>
     static TraceText BuildText(const char* pchFunction, const Args&... args) {
         TraceText built;

@@ -364,8 +364,7 @@ std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
 std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
     std::shared_ptr<const IniText> pText;
     if (!strPath.empty()) {
-        TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::TakeReaderLock, ParseProfile,
-                               pText);
+        TheProfileCache().Load(strPath, ProfileCache::Locking::TakeReaderLock, ParseProfile, pText);
     }
     return pText ? pText : ParseProfile(std::string());
 }
@@ -432,8 +431,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     }
     // Looked at under the lock: a writer that went before may have replaced the file.
     std::shared_ptr<const IniText> pCurrent;
-    if (TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::WriterLockHeld, ParseProfile,
-                               pCurrent) == host_file::ReadStatus::Failed) {
+    if (TheProfileCache().Load(strPath, ProfileCache::Locking::WriterLockHeld, ParseProfile, pCurrent) ==
+        host_file::ReadStatus::Failed) {
         return FALSE;
     }
     IniText text(*pCurrent);
