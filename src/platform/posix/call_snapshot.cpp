@@ -4,7 +4,7 @@
 // calls never share or end each other's snapshot; the numbers come from one
 // process-wide counter, so that no two calls ever have the same one.
 #include "platform/call_snapshot.h"
-#include "platform/posix/file_cache.h"
+#include "platform/posix/call_epoch.h"
 
 #include <atomic>
 

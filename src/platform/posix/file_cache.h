@@ -10,6 +10,7 @@
 // version that the call looked at first, or the one that it wrote since.
 #pragma once
 
+#include "platform/posix/call_epoch.h"
 #include "platform/posix/host_file.h"
 
 #include <cstddef>
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace host_file {
-
-// The calling thread's open snapshot, or 0 when none is open (call_snapshot.cpp).
-unsigned long long CurrentEpoch();
 
 // Text is what a file's bytes parse into; the callers give the parse.
 template <typename Text>
