@@ -12,9 +12,11 @@ namespace {
 
 std::atomic<unsigned long long> g_nLastEpoch{0};
 
-// Plain values: a thread-local with a destructor would keep the library from unloading.
-thread_local unsigned t_nDepth = 0;
-thread_local unsigned long long t_nEpoch = 0;
+// Plain values: a thread-local with a destructor would keep the library from
+// unloading. In the static block: the general model's lookup would cost as
+// much as the rest of a trace line's test.
+__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nEpoch = 0;
 
 }  // namespace
 

@@ -159,8 +159,8 @@ DWORD GetTickCount(void) {
 // Asked once per call of the library: a trace asks before each of its lines,
 // and the environment is not searched that often.
 BOOL IsDebugOutputDiscarded(void) {
-    thread_local unsigned long long t_nAskedEpoch = 0;
-    thread_local bool t_bDiscarded = true;
+    __attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nAskedEpoch = 0;
+    __attribute__((tls_model("initial-exec"))) thread_local bool t_bDiscarded = true;
     unsigned long long nEpoch = host_file::CurrentEpoch();
     if (nEpoch == 0 || nEpoch != t_nAskedEpoch) {
         const char* pchPath = std::getenv(kDebugOutputVariable);
