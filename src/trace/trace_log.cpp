@@ -172,6 +172,16 @@ void WriteText(const char* pchText, size_t cchText) {
     }
 }
 
+// The host's debugger output is discarded unless a file is named for it; on
+// Windows a viewer may be listening to every line.
+bool DebugOutputDiscarded() {
+#ifdef _WIN32
+    return false;
+#else
+    return IsDebugOutputDiscarded() != FALSE;
+#endif
+}
+
 void WritePiece(const char* pchText) {
     WriteText(pchText, std::strlen(pchText));
 }
@@ -349,18 +359,26 @@ void TraceLog::Start(const char* pchModuleName) {
     Print(kPrintInfo, 0, "%s version %d.%d.%d\n", kDefaultModuleName, kVersionMajor, kVersionMinor, kVersionBuild);
 }
 
-void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
+bool TraceLog::WouldPrint(DWORD dwPrintLevel, int nTraceLevel) {
     const TraceOptions& options = g_state.options;
     if (options.nRefreshSeconds != 0 && g_state.bConfigNamed &&
         NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
         ReadConfig();
     }
     if (!options.bTraceOn || !g_state.bOutputOn) {
+        return false;
+    }
+    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel) {
+        return false;
+    }
+    return g_state.pOutputFile != nullptr || !DebugOutputDiscarded();
+}
+
+void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
+    if (!WouldPrint(dwPrintLevel, nTraceLevel) || pchFormat == nullptr) {
         return;
     }
-    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel || pchFormat == nullptr) {
-        return;
-    }
+    const TraceOptions& options = g_state.options;
 
     TraceLock lock;
     OutputLine line;

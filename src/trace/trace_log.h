@@ -41,6 +41,9 @@ public:
     // log in the Windows directory, and prints the banner.
     static void Start(const char* pchModuleName);
     static void Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) KAVORI_PRINTF_FORMAT(3, 4);
+    // Whether a line of this level would be written now (the configuration
+    // is read again first when due), so that a caller may skip making it.
+    static bool WouldPrint(DWORD dwPrintLevel, int nTraceLevel);
     // Creates the lock unless it is there already.
     static void CreateLock();
     static void AddIndent(int nSpaces);

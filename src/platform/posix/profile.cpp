@@ -103,8 +103,10 @@ public:
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
     size_t FindEntry(const Section& section, const std::string& strKey) const {
+        unsigned nKeyHash = NameHash(strKey);
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
-            if (aLines[nLine].kind == LineKind::Entry && EqualNoCase(aLines[nLine].strName, strKey)) {
+            if (aNameHashes[nLine] == nKeyHash && aLines[nLine].kind == LineKind::Entry &&
+                EqualNoCase(aLines[nLine].strName, strKey)) {
                 return nLine;
             }
         }
@@ -177,6 +179,20 @@ private:
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             mapFirstSection.emplace(Folded(aSections[nSection].strName), nSection);
         }
+        aNameHashes.reserve(aLines.size());
+        for (const Line& line : aLines) {
+            aNameHashes.push_back(NameHash(line.strName));
+        }
+    }
+
+    // FNV-1a of the folded name: a key search compares the names of the few
+    // lines whose hash matches, not of every line of the section.
+    static unsigned NameHash(const std::string& strName) {
+        unsigned nHash = 2166136261u;
+        for (char ch : strName) {
+            nHash = (nHash ^ static_cast<unsigned char>(FoldCase(ch))) * 16777619u;
+        }
+        return nHash;
     }
 
     Line ParseLine(size_t nStart, size_t nEnd, size_t nNext) const {
@@ -224,6 +240,8 @@ private:
     size_t nContentStart = 0;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
+    // NameHash of each line's name, by line.
+    std::vector<unsigned> aNameHashes;
     // Each section name, folded, to the first section of that name.
     std::unordered_map<std::string, size_t> mapFirstSection;
 };
@@ -364,8 +382,7 @@ std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
 std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
     std::shared_ptr<const IniText> pText;
     if (!strPath.empty()) {
-        TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::TakeReaderLock, ParseProfile,
-                               pText);
+        TheProfileCache().Load(strPath, ProfileCache::Locking::TakeReaderLock, ParseProfile, pText);
     }
     return pText ? pText : ParseProfile(std::string());
 }
@@ -432,8 +449,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     }
     // Looked at under the lock: a writer that went before may have replaced the file.
     std::shared_ptr<const IniText> pCurrent;
-    if (TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::WriterLockHeld, ParseProfile,
-                               pCurrent) == host_file::ReadStatus::Failed) {
+    if (TheProfileCache().Load(strPath, ProfileCache::Locking::WriterLockHeld, ParseProfile, pCurrent) ==
+        host_file::ReadStatus::Failed) {
         return FALSE;
     }
     IniText text(*pCurrent);
