@@ -5,10 +5,12 @@
 #   make tsan   the host build under ThreadSanitizer, and its tests
 #   make dist   the release archive build/dist/kavori-<version>-win32.zip
 #   make bench  the speed of both builds against the platform calls (not a test)
+#   make fuzz   each fuzz target for FUZZ_SECONDS (300) under libFuzzer (not a test)
 #   make fuzz-differential  the host INI layer against Wine on random cases (FUZZ_MINUTES=5)
-.PHONY: test demo setup build lint tsan dist bench clean fuzz-differential
+.PHONY: test demo setup build lint tsan dist bench fuzz fuzz-differential clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 300
 
 setup:
 	@sh tools/setup.sh
@@ -47,6 +49,13 @@ bench: setup
 	WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix sh cmake/wine-run.sh build/windows-bench/bin/kavori_bench.exe; \
 		status=$$?; WINEPREFIX=$(CURDIR)/build/windows-bench/wineprefix wineserver -k 2>/dev/null; exit $$status
 
+# The host build under clang with libFuzzer and the sanitizers; the targets run
+# side by side, and a finding is left in build/fuzz/findings/ and fails the run.
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	sh tools/run-fuzz.sh $(FUZZ_SECONDS)
+
 # The sample run: the Windows build only, quiet unless the build fails. Its plan
 # is examples/installer/demo.plan, which the sample installer's test runs too.
 demo: setup
@@ -73,9 +82,9 @@ FUZZ_MINUTES ?= 5
 fuzz-differential: setup
 	cmake --preset host >/dev/null
 	cmake --preset windows >/dev/null
-	cmake --build --preset host -j $(JOBS) --target ini_fuzz
-	cmake --build --preset windows -j $(JOBS) --target ini_fuzz
+	cmake --build --preset host -j $(JOBS) --target ini_random
+	cmake --build --preset windows -j $(JOBS) --target ini_random
 	WINEPREFIX=$(CURDIR)/build/fuzz-differential/wineprefix python3 tests/differential/fuzz.py \
-		--host build/host/bin/ini_fuzz --windows build/windows/bin/ini_fuzz.exe --emulator cmake/wine-run.sh \
+		--host build/host/bin/ini_random --windows build/windows/bin/ini_random.exe --emulator cmake/wine-run.sh \
 		--work build/fuzz-differential --cases tests/differential/cases --minutes $(FUZZ_MINUTES); \
 		status=$$?; WINEPREFIX=$(CURDIR)/build/fuzz-differential/wineprefix wineserver -k 2>/dev/null; exit $$status

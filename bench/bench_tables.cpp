@@ -105,9 +105,9 @@ void PrintHostGoals(const Figures& figures, bool& bAllMet, std::ostream& out) {
         }
     }
     double dLooks = figures.aFileLooks[kLargest];
-    out << "  floor: one look at the file for each platform call, as every read must see another\n"
-        << "  process's write: " << Fixed(dLooks * 1e3, 3) << " ms, "
-        << Times(dLooks / figures.aReadAndScan[kLargest], 1) << " the read and scan\n\n";
+    out << "  for comparison: one look at the file for each platform call, as the platform calls make\n"
+        << "  outside a call of the library (inside one, each file is looked at once): " << Fixed(dLooks * 1e3, 3)
+        << " ms, " << Times(dLooks / figures.aReadAndScan[kLargest], 1) << " the read and scan\n\n";
 }
 
 void PrintMemoryCalls(const Figures& figures, std::ostream& out) {

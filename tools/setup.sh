@@ -25,6 +25,9 @@ need x11-apps xwd
 need googletest /usr/src/googletest/CMakeLists.txt
 # The NSIS example installer and the tests of the NSIS include.
 need nsis makensis
+# make fuzz: clang with libFuzzer and its sanitizer runtimes.
+need clang clang++
+need libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 # make bench, host build.
 need libbenchmark-dev /usr/include/benchmark/benchmark.h
 i386_missing=no

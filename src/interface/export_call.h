@@ -11,9 +11,11 @@
 #include "interface/export_lock.h"
 #include "trace/traced_call.h"
 
+#include <type_traits>
+
+template <typename... Args>
 class ExportCall {
 public:
-    template <typename... Args>
     explicit ExportCall(const char* pchFunction, const Args&... args) : call(pchFunction, args...) {}
     ExportCall(const ExportCall&) = delete;
     ExportCall& operator=(const ExportCall&) = delete;
@@ -21,5 +23,8 @@ public:
 private:
     // Declared before the scope: taken before it opens, left after it closes.
     ExportLock lock;
-    TracedCall call;
+    TracedCall<Args...> call;
 };
+
+template <typename... Args>
+ExportCall(const char*, const Args&...) -> ExportCall<std::decay_t<Args>...>;

@@ -64,7 +64,9 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
         return kStatusOk;
     }
     if (pValue->GetType() == kTypeString) {
-        char szText[kTextSize] = {};
+        // The call always ends the text; the buffer is large and need not be cleared.
+        char szText[kTextSize];
+        szText[0] = '\0';
         DWORD cchRead = GetPrivateProfileStringA(pchSection, pchKey, kMissingText, szText, kTextSize, pchFileName);
         szText[kTextSize - 1] = '\0';
         if (cchRead == 0 || std::strcmp(szText, kMissingText) == 0) {

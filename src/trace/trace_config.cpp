@@ -45,7 +45,7 @@ void FilterMode(const char* pchSource, char* pchMode) {
 }
 
 // "tf" = name[, mode]
-void ApplyOutputFileLine(const char* pchValue) {
+void ApplyOutputFileLine(const char* pchValue, OutputFileCall pfnOutputFile) {
     char szMode[TraceLog::kModeSize] = "w";
     size_t cchName = std::strcspn(pchValue, ",\n");
     if (cchName >= TraceLog::kPathSize) {
@@ -61,7 +61,7 @@ void ApplyOutputFileLine(const char* pchValue) {
         }
         FilterMode(pchMode, szMode);
     }
-    TraceLog::SetOutputFile(szName, szMode);
+    pfnOutputFile(szName, szMode);
 }
 
 enum ConfigKey {
@@ -80,7 +80,7 @@ enum ConfigKey {
 // Looked for in this order; the first one found in a line decides what it does.
 constexpr const char* kKeys[kKeyCount] = {"notrace", "tid", "tc", "dt", "nid", "tl", "ts", "tfr", "tf"};
 
-void ApplyConfigLine(const char* pchLine, TraceOptions& options) {
+void ApplyConfigLine(const char* pchLine, TraceOptions& options, OutputFileCall pfnOutputFile) {
     int nKey = 0;
     while (nKey < kKeyCount && std::strstr(pchLine, kKeys[nKey]) == nullptr) {
         ++nKey;
@@ -128,27 +128,38 @@ void ApplyConfigLine(const char* pchLine, TraceOptions& options) {
             options.nRefreshSeconds = ParseSigned(pchValue);
             break;
         default:
-            ApplyOutputFileLine(pchValue);
+            ApplyOutputFileLine(pchValue, pfnOutputFile);
             break;
     }
 }
 
 }  // namespace
 
-void ReadTraceConfig(FILE* pConfigFile, char* pchLine, size_t cchLine, TraceOptions& options) {
-    options = kLoadOptions;
+bool ReadTraceConfig(FILE* pConfigFile, char* pchLine, size_t cchLine, TraceOptions& options,
+                     OutputFileCall pfnOutputFile) {
+    TraceOptions optionsRead = kLoadOptions;
+    bool bAnyLine = false;
+    // A comment too long for the buffer comes in pieces: all of them are comment.
+    bool bInComment = false;
     while (std::fgets(pchLine, static_cast<int>(cchLine), pConfigFile) != nullptr) {
+        bAnyLine = true;
+        size_t cchRead = std::strlen(pchLine);
+        bool bCut = cchRead + 1 == cchLine && pchLine[cchRead - 1] != '\n';
 #ifndef _WIN32
         // As a stream opened in text mode on Windows reads it: CR LF is a line end.
-        size_t cchRead = std::strlen(pchLine);
         if (cchRead >= 2 && pchLine[cchRead - 2] == '\r' && pchLine[cchRead - 1] == '\n') {
             pchLine[cchRead - 2] = '\n';
             pchLine[cchRead - 1] = '\0';
         }
 #endif
-        if (pchLine[0] == '#') {
+        if (bInComment || pchLine[0] == '#') {
+            bInComment = bCut;
             continue;
         }
-        ApplyConfigLine(pchLine, options);
+        ApplyConfigLine(pchLine, optionsRead, pfnOutputFile);
     }
+    if (bAnyLine) {
+        options = optionsRead;
+    }
+    return bAnyLine;
 }

@@ -25,5 +25,10 @@ constexpr TraceOptions kLoadOptions = {true, 0xFFFFFFFFu, 255, false, false, fal
 // Reads the configuration from the stream's position to its end, through the
 // caller's line buffer of cchLine bytes, starting from the load-time options
 // so that a key taken out of the file stops acting. A "tf" line makes its file
-// the output file (TraceLog::SetOutputFile) as soon as it is read.
-void ReadTraceConfig(FILE* pConfigFile, char* pchLine, size_t cchLine, TraceOptions& options);
+// the output file as soon as it is read, through pfnOutputFile (name, mode;
+// TraceLog::SetOutputFile in the library). A stream
+// that holds nothing leaves the options as they are and gives false: an editor
+// that empties the file before writing it anew must not turn the trace off.
+using OutputFileCall = void (*)(const char* pchName, const char* pchMode);
+bool ReadTraceConfig(FILE* pConfigFile, char* pchLine, size_t cchLine, TraceOptions& options,
+                     OutputFileCall pfnOutputFile);

@@ -54,7 +54,10 @@ struct TraceState {
     // The name the output file was opened with, before the directory rule.
     char szOutputFileName[TraceLog::kPathSize];
     bool bOptionsEchoed;
-    FILE* pConfigFile;
+    // The configuration file is opened by this name at every reading: an
+    // editor may have put a new file in its place since the last one.
+    bool bConfigNamed;
+    char szConfigName[TraceLog::kPathSize];
     // The configuration reader's line, and the output line assembled whole.
     char szLine[kOutputLineSize];
     bool bLockCreated;
@@ -72,7 +75,7 @@ struct TraceState {
 
 // Being constexpr proves that the state needs no code to be initialised.
 constexpr TraceState kLoadState = {
-    kLoadOptions, true, 0, 0, nullptr, {}, false, nullptr, {}, false, {}, nullptr, false, 0, {}, false, false,
+    kLoadOptions, true, 0, 0, nullptr, {}, false, false, {}, {}, false, {}, nullptr, false, 0, {}, false, false,
 };
 TraceState g_state = kLoadState;
 
@@ -167,6 +170,16 @@ void WriteText(const char* pchText, size_t cchText) {
     } else {
         OutputDebugStringA(pchText);
     }
+}
+
+// The host's debugger output is discarded unless a file is named for it; on
+// Windows a viewer may be listening to every line.
+bool DebugOutputDiscarded() {
+#ifdef _WIN32
+    return false;
+#else
+    return IsDebugOutputDiscarded() != FALSE;
+#endif
 }
 
 void WritePiece(const char* pchText) {
@@ -318,12 +331,9 @@ void TraceLog::Start(const char* pchModuleName) {
         // The presence test looks where the open will look: beside the executable.
         char szConfigPath[kPathSize];
         if (ResolvePath(szConfigName, szConfigPath) && CanBeOpenedForReading(szConfigPath)) {
-            CloseStream(g_state.pConfigFile);
-            FILE* pConfigFile = OpenFile(szConfigName, "r");
-            if (pConfigFile != nullptr) {
-                g_state.pConfigFile = pConfigFile;
-                ReadConfig();
-            }
+            CopyBounded(g_state.szConfigName, kPathSize, szConfigName);
+            g_state.bConfigNamed = true;
+            ReadConfig();
         } else {
             if (bLogPath) {
                 UniqueFileHandle hLog(OpenForReading(szLogPath));
@@ -349,18 +359,26 @@ void TraceLog::Start(const char* pchModuleName) {
     Print(kPrintInfo, 0, "%s version %d.%d.%d\n", kDefaultModuleName, kVersionMajor, kVersionMinor, kVersionBuild);
 }
 
-void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
+bool TraceLog::WouldPrint(DWORD dwPrintLevel, int nTraceLevel) {
     const TraceOptions& options = g_state.options;
-    if (options.nRefreshSeconds != 0 && g_state.pConfigFile != nullptr &&
+    if (options.nRefreshSeconds != 0 && g_state.bConfigNamed &&
         NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
         ReadConfig();
     }
     if (!options.bTraceOn || !g_state.bOutputOn) {
+        return false;
+    }
+    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel) {
+        return false;
+    }
+    return g_state.pOutputFile != nullptr || !DebugOutputDiscarded();
+}
+
+void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
+    if (!WouldPrint(dwPrintLevel, nTraceLevel) || pchFormat == nullptr) {
         return;
     }
-    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel || pchFormat == nullptr) {
-        return;
-    }
+    const TraceOptions& options = g_state.options;
 
     TraceLock lock;
     OutputLine line;
@@ -409,7 +427,7 @@ void TraceLog::AddIndent(int nSpaces) {
 void TraceLog::Close() {
     Flush();
     CloseStream(g_state.pOutputFile);
-    CloseStream(g_state.pConfigFile);
+    g_state.bConfigNamed = false;
     if (g_state.bLockCreated) {
         DeleteCriticalSection(&g_state.lock);
         g_state.bLockCreated = false;
@@ -428,16 +446,21 @@ void TraceLog::Flush() {
 
 void TraceLog::ReadConfig() {
     TraceLock lock;
-    if (g_state.pConfigFile == nullptr) {
+    if (!g_state.bConfigNamed) {
         return;
     }
-    ReadTraceConfig(g_state.pConfigFile, g_state.szLine, kLineSize, g_state.options);
+    // Missing or empty for a moment while an editor saves it: the options stay
+    // in force, and so does the refresh that will see the new file.
+    FILE* pConfigFile = OpenFile(g_state.szConfigName, "r");
+    if (pConfigFile != nullptr) {
+        ReadTraceConfig(pConfigFile, g_state.szLine, kLineSize, g_state.options, SetOutputFile);
+        std::fclose(pConfigFile);
+    }
     if (!g_state.bOptionsEchoed && g_state.pOutputFile != nullptr) {
         WriteOptionsLine();
         g_state.bOptionsEchoed = true;
     }
     g_state.tLastConfigRead = NowSeconds();
-    std::rewind(g_state.pConfigFile);
 }
 
 void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
@@ -489,7 +512,7 @@ void TraceLog::FormatDateColumn(const std::tm& tmLocal, char* pchBuffer, size_t 
 void TraceLog::ResetForTesting() {
     TraceLock lock;
     CloseStream(g_state.pOutputFile);
-    CloseStream(g_state.pConfigFile);
+    g_state.bConfigNamed = false;
     g_state.options = kLoadOptions;
     g_state.tLastConfigRead = 0;
     g_state.nIndent = 0;

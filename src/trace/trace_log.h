@@ -41,17 +41,20 @@ public:
     // log in the Windows directory, and prints the banner.
     static void Start(const char* pchModuleName);
     static void Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) KAVORI_PRINTF_FORMAT(3, 4);
+    // Whether a line of this level would be written now (the configuration
+    // is read again first when due), so that a caller may skip making it.
+    static bool WouldPrint(DWORD dwPrintLevel, int nTraceLevel);
     // Creates the lock unless it is there already.
     static void CreateLock();
     static void AddIndent(int nSpaces);
-    // Flushes and closes the output file, closes the configuration file and deletes the lock.
+    // Flushes and closes the output file, forgets the configuration file and deletes the lock.
     static void Close();
     // Cleared when the root scope closes: nothing is printed from then on.
     static void StopOutput();
     // Pushes what has been written to the output file to the system.
     static void Flush();
 
-    // Reads the open configuration file from its start, then rewinds it.
+    // Opens the configuration file by its name, reads it and closes it again.
     static void ReadConfig();
     // Makes the named file the output file, unless it is the one already open.
     static void SetOutputFile(const char* pchName, const char* pchMode);

@@ -11,7 +11,9 @@ constexpr size_t kMinPointerDigits = 8;
 
 }  // namespace
 
-TraceText::TraceText() = default;
+TraceText::TraceText() {
+    szText[0] = '\0';
+}
 
 TraceText& TraceText::Append(const char* pchText) {
     if (pchText == nullptr) {

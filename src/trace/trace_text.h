@@ -30,6 +30,7 @@ public:
     const char* Text() const { return szText; }
 
 private:
-    char szText[kTextSize]{};
+    // Only what is in use is cleared: a traced call makes one of these.
+    char szText[kTextSize];
     size_t cchText{0};
 };

@@ -11,9 +11,12 @@
 // const Type&) declared beside it, when the scope text is built.
 #pragma once
 
+#include "platform/call_snapshot.h"
+#include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 #include "trace/trace_text.h"
 
+#include <tuple>
 #include <type_traits>
 
 struct AsUnsigned {
@@ -63,26 +66,47 @@ void AppendArguments(TraceText& text, const First& first, const Rest&... rest) {
 
 }  // namespace traced_call_detail
 
+// The text is only made when a line shows it: at the entry, or else at the
+// exit should the trace have come on in between. The arguments are kept for
+// that; they are texts, pointers and integers, and cheap to copy.
+template <typename... Args>
 class TracedCall {
 public:
-    template <typename... Args>
-    explicit TracedCall(const char* pchFunction, const Args&... args)
-        : text(BuildText(pchFunction, args...)), scope(text.Text()) {}
+    explicit TracedCall(const char* pchFunctionIn, const Args&... args)
+        : pchFunction(pchFunctionIn), arguments(args...), scope(EntryText()) {}
+    ~TracedCall() {
+        if (!bBuilt && TraceLog::WouldPrint(kPrintInfo, 0)) {
+            Build();
+        }
+    }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;
 
 private:
-    template <typename... Args>
-    static TraceText BuildText(const char* pchFunction, const Args&... args) {
-        TraceText built;
-        built.Append(pchFunction).Append("(");
-        traced_call_detail::AppendArguments(built, args...);
-        built.Append(")\n");
-        return built;
+    const char* EntryText() {
+        if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+            Build();
+        }
+        return text.Text();
     }
 
-    // Declared before the scope, which borrows it: the text is built first
-    // and outlives the exit line.
+    void Build() {
+        text.Append(pchFunction).Append("(");
+        std::apply([this](const Args&... args) { traced_call_detail::AppendArguments(text, args...); }, arguments);
+        text.Append(")\n");
+        bBuilt = true;
+    }
+
+    // Every export opens its scope here, under the export lock: the outermost
+    // call's snapshot is the export call's.
+    platform::CallSnapshot snapshot;
+    const char* pchFunction;
+    std::tuple<Args...> arguments;
+    // Declared before the scope, which borrows it: the text outlives the exit line.
     TraceText text;
+    bool bBuilt = false;
     TraceScope scope;
 };
+
+template <typename... Args>
+TracedCall(const char*, const Args&...) -> TracedCall<std::decay_t<Args>...>;

@@ -137,6 +137,18 @@ TEST_F(GeneralSettingsTest, StoredValuesAndFallbacks) {
     EXPECT_EQ("1", Integer(KAVORI_GENERAL_SetupMode));
 }
 
+// Another program's change between two calls shows at the second: each call
+// looks at the file anew, whatever the first one kept of it.
+TEST_F(GeneralSettingsTest, ReadSeesAChangeMadeSinceTheLastCall) {
+    WriteFileBytes(path1, "[General]\r\nSuiteName=Harbell Suite\r\n");
+    ASSERT_EQ(KAVORI_OK, kavori.InitializeGeneralInfo(path1.c_str(), path2.c_str()));
+    ASSERT_EQ(KAVORI_OK, kavori.ReadGeneralSetting(KAVORI_GENERAL_SuiteName));
+    ASSERT_EQ("Harbell Suite", Text(KAVORI_GENERAL_SuiteName));
+    WriteFileBytes(path1, "[General]\r\nSuiteName=Renamed Suite\r\n");
+    ASSERT_EQ(KAVORI_OK, kavori.ReadGeneralSetting(KAVORI_GENERAL_SuiteName));
+    EXPECT_EQ("Renamed Suite", Text(KAVORI_GENERAL_SuiteName));
+}
+
 TEST_F(GeneralSettingsTest, SetWriteReadAndDelete) {
     ASSERT_EQ(KAVORI_OK, kavori.InitializeGeneralInfo(path1.c_str(), path2.c_str()));
     struct Case {

@@ -291,6 +291,40 @@ TEST_F(TraceApiTest, NothingFromTheCurrentDirectoryWhenTheProgramPathDoesNotFit)
     EXPECT_NE(std::string::npos, log.find(InTextFile("{ KAVORI_SetPhase(1,0x00000000)\n"))) << log;
 }
 
+// The installer's run goes on while someone edits KAVORI.cfg: saved by rename,
+// emptied and rewritten, or away for a moment, the file keeps the trace going.
+TEST_F(TraceApiTest, RefreshFollowsEditsOfTheConfigurationFile) {
+    const std::string config = std::string("tfr=-1\ntf=") + kOut + "\n";
+    const std::string replacement = BesideProgram("KAVORI.cfg.new");
+    WriteFileBytes(ConfigPath(), config);
+    Load();
+    kavori->StartDebugLogging();
+    WriteFileBytes(replacement, config + "tid\n");
+    ASSERT_TRUE(ReplaceByRename(replacement, ConfigPath()));
+    kavori->SetPhase(1, nullptr);
+    WriteFileBytes(ConfigPath(), "");
+    kavori->SetPhase(2, nullptr);
+    RemoveFile(ConfigPath());
+    ASSERT_FALSE(FileExists(ConfigPath()));
+    kavori->SetPhase(3, nullptr);
+    WriteFileBytes(replacement, config + "notrace\n");
+    ASSERT_TRUE(ReplaceByRename(replacement, ConfigPath()));
+    kavori->SetPhase(4, nullptr);
+    WriteFileBytes(ConfigPath(), config);
+    kavori->SetPhase(1, nullptr);
+    kavori.reset();
+    const std::string tid = ThreadColumn();
+    std::string expected = "ts \n1\t" + std::string(kBanner) + "1\t" + kVersion;
+    for (int nPhase = 1; nPhase <= 3; ++nPhase) {
+        const std::string scope = "KAVORI_SetPhase(" + std::to_string(nPhase) + ",0x00000000)\n";
+        expected += "1\t" + tid + "{ " + scope + "1\t" + tid + "} " + scope;
+    }
+    expected +=
+        "1\t{ KAVORI_SetPhase(1,0x00000000)\n1\t} KAVORI_SetPhase(1,0x00000000)\n1\t" + ProcessLine("Detach from");
+    EXPECT_TRUE(TraceMatches(InTextFile(expected), Out()));
+    RemoveFile(replacement);
+}
+
 // Every traced export's scope text, with its arguments in their forms. Lines
 // printed inside a scope (by the layers below) stand three spaces further in.
 TEST_F(TraceApiTest, ScopeTextOfEveryTracedExport) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Differential fuzzing of the host INI layer against Wine.
 
-Runs batches of seeded cases through ini_fuzz of both builds, one process per
+Runs batches of seeded cases through ini_random of both builds, one process per
 build and batch, and compares the transcripts case by case. Each case that
 diverges is minimised (operations, file lines, bytes and texts taken away while
 it still diverges) and written to the case folder, which the fixed set of
@@ -211,8 +211,8 @@ def save_case(strCaseDir, case, nSeed, strWindows, strHost):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--host", required=True, help="ini_fuzz of the host build")
-    parser.add_argument("--windows", required=True, help="ini_fuzz.exe of the Windows build")
+    parser.add_argument("--host", required=True, help="ini_random of the host build")
+    parser.add_argument("--windows", required=True, help="ini_random.exe of the Windows build")
     parser.add_argument("--emulator", required=True, help="cmake/wine-run.sh")
     parser.add_argument("--work", required=True, help="a folder of its own")
     parser.add_argument("--cases", required=True, help="where minimised cases go")

@@ -4,6 +4,7 @@
 // few INI files), and must notice every change. The other process is this
 // program again, started with a variable that names the change; it makes the
 // change and ends before any test runs.
+#include "platform/call_snapshot.h"
 #include "platform/platform.h"
 #include "program_again.h"
 #include "registry_key.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -218,6 +220,45 @@ TEST(StaleDataTest, RegistryReadSeesEveryChangeOfAnotherProcess) {
         ASSERT_EQ(QueryValue(key), kFirstValue);
         ASSERT_EQ(ChangeInAnotherProcess(c.pchChange, apStores[n]->File("HKEY_CURRENT_USER.reg")), 0);
         EXPECT_EQ(QueryValue(key), c.pchExpected);
+    }
+}
+
+// One call of the library looks at each file once: another process's change
+// during the call shows at the next call, never halfway through this one.
+// Windows reads the file at every call, so this is the host's own promise.
+TEST(StaleDataTest, OneCallSeesOneVersionAndTheNextCallSeesTheChange) {
+    struct Store {
+        const char* pchName;
+        std::function<void(const TempDir&)> fnPrepare;
+        std::function<std::string(const TempDir&)> fnRead;
+        std::function<std::string(const TempDir&)> fnFile;
+    };
+    TestRegistryKey key;
+    const std::string strContent = std::string("[") + kSection + "]\r\n" + kKey + "=" + kFirstValue + "\r\n";
+    const Store aStores[] = {
+        {"INI file", [&](const TempDir& dir) { WriteFileBytes(dir.File("a.ini"), strContent); },
+         [](const TempDir& dir) { return ReadIni(dir.File("a.ini")); },
+         [](const TempDir& dir) { return dir.File("a.ini"); }},
+        {"registry store", [&](const TempDir&) { ASSERT_EQ(SetFirstValue(key), ERROR_SUCCESS); },
+         [&](const TempDir&) { return QueryValue(key); },
+         [](const TempDir& dir) { return dir.File("HKEY_CURRENT_USER.reg"); }},
+    };
+    const Case kChanges[] = {kCases[0], kCases[2], kCases[3]};
+    for (const Store& store : aStores) {
+        for (const Case& c : kChanges) {
+            SCOPED_TRACE(std::string(store.pchName) + ", " + c.pchName);
+            TempDir dir;
+            ScopedEnvironment registryDir(kRegistryDirVariable, dir.Path().c_str());
+            store.fnPrepare(dir);
+            {
+                platform::CallSnapshot call;
+                ASSERT_EQ(store.fnRead(dir), kFirstValue);
+                ASSERT_EQ(ChangeInAnotherProcess(c.pchChange, store.fnFile(dir)), 0);
+                EXPECT_EQ(store.fnRead(dir), kFirstValue);
+            }
+            platform::CallSnapshot nextCall;
+            EXPECT_EQ(store.fnRead(dir), c.pchExpected);
+        }
     }
 }
 

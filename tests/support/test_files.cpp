@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 void RemoveFile(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);
+}
+
+bool ReplaceByRename(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 bool MakeDirectory(const std::string& path) {

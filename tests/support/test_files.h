@@ -26,6 +26,8 @@ std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveFile(const std::string& path);
+// Puts the file from in the place of the file to, as an editor saves by rename.
+bool ReplaceByRename(const std::string& from, const std::string& to);
 bool MakeDirectory(const std::string& path);
 
 // The text cut after each "\n", which each piece keeps; a last piece without one stays too.

@@ -57,6 +57,7 @@ protected:
         RemoveFile(LogPath());
         RemoveFile(BesideProgram(kOut));
         RemoveFile(BesideProgram(kOther));
+        RemoveFile(BesideProgram("kvunit.cfg.new"));
     }
 
     static std::string LogPath() { return WindowsDirectory() + kPathSeparator + kLogName; }
@@ -380,6 +381,77 @@ TEST_F(TraceLogTest, RefreshAfterTheIntervalAlsoEndsNotrace) {
     EXPECT_EQ(InTextFile("ts \n1\tat 10 seconds\n1\tstill at 10 seconds\n1\tat 19 seconds\n1\tat 30 seconds\n"
                          "1\tat 100 seconds\n"),
               Out());
+}
+
+// Editors save by writing a new file and renaming it over the old one, or by
+// emptying the file and writing it again: each reading looks at the file of
+// that name, and one that finds nothing changes nothing.
+TEST_F(TraceLogTest, RefreshSeesEditsAndKeepsTheOptionsWhileTheFileIsAway) {
+    enum Gap { kEmptied, kRemoved };
+    const std::string kRefreshed = std::string("tfr=-1\ntf=") + kOut + "\n";
+    const std::string tid = ThreadColumn();
+    for (Gap gap : {kEmptied, kRemoved}) {
+        SCOPED_TRACE(gap == kEmptied ? "emptied" : "removed");
+        TraceLog::ResetForTesting();
+        RemoveFiles();
+        StartWithConfig(kRefreshed);
+        TraceLog::Print(kPrintInfo, 0, "one\n");
+        WriteFileBytes(BesideProgram("kvunit.cfg.new"), kRefreshed + "tid\n");
+        ASSERT_TRUE(ReplaceByRename(BesideProgram("kvunit.cfg.new"), BesideProgram(kConfigName)));
+        TraceLog::Print(kPrintInfo, 0, "two\n");
+        if (gap == kEmptied) {
+            WriteConfig("");
+        } else {
+            RemoveFile(BesideProgram(kConfigName));
+            ASSERT_FALSE(FileExists(BesideProgram(kConfigName)));
+        }
+        TraceLog::Print(kPrintInfo, 0, "three\n");
+        TraceLog::Print(kPrintInfo, 0, "four\n");
+        WriteConfig(kRefreshed + "notrace\n");
+        TraceLog::Print(kPrintInfo, 0, "five\n");
+        WriteConfig(kRefreshed);
+        TraceLog::Print(kPrintInfo, 0, "six\n");
+        EXPECT_TRUE(TraceMatches(InTextFile(std::string("ts \n1\t\n") + kStars +
+                                            "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\tone\n1\t" + tid +
+                                            "two\n1\t" + tid + "three\n1\t" + tid + "four\n1\tsix\n"),
+                                 Out()));
+    }
+}
+
+// A line longer than the reader's buffer comes in pieces; those of a comment
+// are all comment, while those of any other line each act as a line.
+TEST_F(TraceLogTest, LongLinesInPieces) {
+    struct Case {
+        const char* pchWhat;
+        std::string config;
+        bool bThreadColumn;
+        bool bTraceOn;
+    };
+    const std::string kLong(1100, 'x');
+    const Case cases[] = {
+        {"comment with notrace in its tail", "#" + kLong + "notrace\ntid\n", true, true},
+        {"comment with tf= in its tail", "#" + kLong + "tf=" + kOther + "\n", false, true},
+        {"comment with CR LF", "#" + kLong + "notrace\r\ntid\r\n", true, true},
+        {"comment filling the buffer, then its line end", "#" + std::string(1022, 'x') + "\ntid\n", true, true},
+        {"comment ending with the buffer", "#" + std::string(1021, 'x') + "\ntid\n", true, true},
+        {"other line with tid in its tail", kLong + "tid\n", true, true},
+        {"other line with notrace in its tail", kLong + "notrace\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchWhat);
+        TraceLog::ResetForTesting();
+        RemoveFiles();
+        StartWithConfig(std::string("tf=") + kOut + "\n" + c.config);
+        TraceLog::Print(kPrintInfo, 0, "x\n");
+        const std::string columns = c.bThreadColumn ? ThreadColumn() : "";
+        std::string expected = c.bThreadColumn ? "ts tid \n" : "ts \n";
+        if (c.bTraceOn) {
+            expected += "1\t" + columns + "\n" + kStars + "\n1\t" + columns +
+                        "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\t" + columns + "x\n";
+        }
+        EXPECT_TRUE(TraceMatches(InTextFile(expected), Out()));
+        EXPECT_FALSE(FileExists(BesideProgram(kOther)));
+    }
 }
 
 TEST_F(TraceLogTest, MessageIsCutAt1023Characters) {

@@ -1,13 +1,16 @@
 // Host build: a few files kept parsed between calls, so that a run of reads
 // reads and parses each file once instead of once per call.
 //
-// Every call still looks at the file (one lstat), so another process's change
-// is seen by the next call: an entry is served only while the file has the
-// identity the entry was read with, and only when that version was already
-// settled then (see kSettleNs). A younger version is read again on every call,
-// and parsed again only when its bytes changed.
+// Each call of the library looks at the file once (platform::CallSnapshot),
+// and each platform call outside one does, so another process's change is seen
+// by the next call: an entry is served only while the file has the identity
+// the entry was read with, and only when that version was already settled
+// then (see kSettleNs). A younger version is read again at every look, and
+// parsed again only when its bytes changed. Within one call, a reader gets the
+// version that the call looked at first, or the one that it wrote since.
 #pragma once
 
+#include "platform/posix/call_epoch.h"
 #include "platform/posix/host_file.h"
 
 #include <cstddef>
@@ -30,16 +33,31 @@ public:
         WriterLockHeld,
     };
 
-    // The text of the file's current version. A missing file has the text of
-    // no bytes; a file that cannot be read gives Failed and no text.
+    // The text of the current version of the file that strName names. A
+    // missing file has the text of no bytes; a file that cannot be read gives
+    // Failed and no text. A writer, who holds the lock, always looks.
     template <typename Parse>
-    ReadStatus Load(const ResolvedFile& file, Locking locking, Parse fnParse, std::shared_ptr<const Text>& pText) {
+    ReadStatus Load(const std::string& strName, Locking locking, Parse fnParse, std::shared_ptr<const Text>& pText) {
         pText.reset();
+        unsigned long long nEpoch = CurrentEpoch();
+        if (nEpoch != 0 && locking == Locking::TakeReaderLock) {
+            std::lock_guard<std::mutex> guard(mutex);
+            for (Entry& entry : aEntries) {
+                if (entry.nSeenEpoch == nEpoch && entry.strSeenName == strName) {
+                    entry.nLastUse = ++nUses;
+                    pText = entry.pText;
+                    return ReadStatus::Read;
+                }
+            }
+        }
+        ResolvedFile file = ResolveFile(strName);
         if (file.identity) {
             std::lock_guard<std::mutex> guard(mutex);
             Entry* pEntry = Find(file.strPath);
-            if (pEntry != nullptr && pEntry->bSettled && pEntry->identity == *file.identity) {
+            if (pEntry != nullptr && pEntry->bPresent && pEntry->bSettled && pEntry->identity == *file.identity) {
                 pEntry->nLastUse = ++nUses;
+                pEntry->strSeenName = strName;
+                pEntry->nSeenEpoch = nEpoch;
                 pText = pEntry->pText;
                 return ReadStatus::Read;
             }
@@ -54,11 +72,13 @@ public:
             }
             status = ReadWholeFile(file.strPath, strBytes, &identity);
         }
-        if (status != ReadStatus::Read) {
+        if (status == ReadStatus::Failed) {
             Forget(file.strPath);
-            if (status == ReadStatus::Missing) {
-                pText = fnParse(std::string());
-            }
+            return status;
+        }
+        if (status == ReadStatus::Missing) {
+            pText = fnParse(std::string());
+            Keep(file.strPath, strName, std::nullopt, std::string(), pText);
             return status;
         }
         {
@@ -71,25 +91,14 @@ public:
         if (!pText) {
             pText = fnParse(strBytes);
         }
-        Store(file.strPath, identity, std::move(strBytes), pText);
+        Keep(file.strPath, strName, identity, std::move(strBytes), pText);
         return ReadStatus::Read;
     }
 
     // What a write left in the file: its identity and bytes, and their text.
     void Store(const std::string& strPath, const FileIdentity& identity, std::string&& strBytes,
                std::shared_ptr<const Text> pText) {
-        bool bSettled = IsSettled(identity, NowNs());
-        std::lock_guard<std::mutex> guard(mutex);
-        Entry* pEntry = Find(strPath);
-        if (pEntry == nullptr) {
-            pEntry = Place();
-            pEntry->strPath = strPath;
-        }
-        pEntry->identity = identity;
-        pEntry->bSettled = bSettled;
-        pEntry->strBytes = std::move(strBytes);
-        pEntry->pText = std::move(pText);
-        pEntry->nLastUse = ++nUses;
+        Keep(strPath, strPath, identity, std::move(strBytes), std::move(pText));
     }
 
     void Forget(const std::string& strPath) {
@@ -108,6 +117,10 @@ private:
 
     struct Entry {
         std::string strPath;
+        // The name the current epoch's look was made under.
+        std::string strSeenName;
+        unsigned long long nSeenEpoch = 0;
+        bool bPresent = false;  // false: the file was missing
         FileIdentity identity;
         bool bSettled = false;
         std::string strBytes;
@@ -115,6 +128,27 @@ private:
         std::shared_ptr<const Text> pText;
         unsigned long long nLastUse = 0;
     };
+
+    // Records a version as looked at in this epoch under strName (none: missing).
+    void Keep(const std::string& strPath, const std::string& strName, const std::optional<FileIdentity>& identity,
+              std::string&& strBytes, std::shared_ptr<const Text> pText) {
+        bool bSettled = identity && IsSettled(*identity, NowNs());
+        unsigned long long nEpoch = CurrentEpoch();
+        std::lock_guard<std::mutex> guard(mutex);
+        Entry* pEntry = Find(strPath);
+        if (pEntry == nullptr) {
+            pEntry = Place();
+            pEntry->strPath = strPath;
+        }
+        pEntry->strSeenName = strName;
+        pEntry->nSeenEpoch = nEpoch;
+        pEntry->bPresent = identity.has_value();
+        pEntry->identity = identity.value_or(FileIdentity());
+        pEntry->bSettled = bSettled;
+        pEntry->strBytes = std::move(strBytes);
+        pEntry->pText = std::move(pText);
+        pEntry->nLastUse = ++nUses;
+    }
 
     Entry* Find(const std::string& strPath) {
         for (Entry& entry : aEntries) {

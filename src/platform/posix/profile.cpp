@@ -199,9 +199,11 @@ public:
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
     size_t FindEntry(const Section& section, const std::string& strKey) const {
+        unsigned nKeyHash = NameHash(strKey);
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
             const Line& line = aLines[nLine];
-            if (line.kind == LineKind::Entry && line.bNameExact && EqualNoCase(line.strName, strKey)) {
+            if (aNameHashes[nLine] == nKeyHash && line.kind == LineKind::Entry && line.bNameExact &&
+                EqualNoCase(line.strName, strKey)) {
                 return nLine;
             }
         }
@@ -439,6 +441,20 @@ private:
                 mapSections[Folded(section.strName)].push_back(nSection);
             }
         }
+        aNameHashes.reserve(aLines.size());
+        for (const Line& line : aLines) {
+            aNameHashes.push_back(NameHash(line.strName));
+        }
+    }
+
+    // FNV-1a of the folded name: a key search compares the names of the few
+    // lines whose hash matches, not of every line of the section.
+    static unsigned NameHash(const std::string& strName) {
+        unsigned nHash = 2166136261u;
+        for (char ch : strName) {
+            nHash = (nHash ^ static_cast<unsigned char>(FoldCase(ch))) * 16777619u;
+        }
+        return nHash;
     }
 
     bool IsBlankUnit(size_t nUnit) const { return aUnits[nUnit].bExact && IsBlank(aUnits[nUnit].ch); }
@@ -514,6 +530,8 @@ private:
     std::vector<Unit> aUnits;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
+    // NameHash of each line's name, by line.
+    std::vector<unsigned> aNameHashes;
     // Each section name, folded, to its sections in file order.
     std::unordered_map<std::string, std::vector<size_t>> mapSections;
 };
@@ -658,8 +676,7 @@ std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
 std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
     std::shared_ptr<const IniText> pText;
     if (!strPath.empty()) {
-        TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::TakeReaderLock, ParseProfile,
-                               pText);
+        TheProfileCache().Load(strPath, ProfileCache::Locking::TakeReaderLock, ParseProfile, pText);
     }
     return pText ? pText : ParseProfile(std::string());
 }
@@ -749,8 +766,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     }
     // Looked at under the lock: a writer that went before may have replaced the file.
     std::shared_ptr<const IniText> pCurrent;
-    if (TheProfileCache().Load(host_file::ResolveFile(strPath), ProfileCache::Locking::WriterLockHeld, ParseProfile,
-                               pCurrent) == host_file::ReadStatus::Failed) {
+    if (TheProfileCache().Load(strPath, ProfileCache::Locking::WriterLockHeld, ParseProfile, pCurrent) ==
+        host_file::ReadStatus::Failed) {
         return FALSE;
     }
     IniText text(pCurrent->Repaired());

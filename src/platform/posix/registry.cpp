@@ -146,15 +146,15 @@ std::shared_ptr<const RootText> ParseStore(HKEY hRoot, const std::string& strByt
     return pText;
 }
 
-LONG LoadStore(HKEY hRoot, const host_file::ResolvedFile& file, StoreCache::Locking locking,
+LONG LoadStore(HKEY hRoot, const std::string& strPath, StoreCache::Locking locking,
                std::shared_ptr<const RootText>& pText) {
     host_file::ReadStatus status = TheStoreCache().Load(
-        file, locking, [hRoot](const std::string& strBytes) { return ParseStore(hRoot, strBytes); }, pText);
+        strPath, locking, [hRoot](const std::string& strBytes) { return ParseStore(hRoot, strBytes); }, pText);
     return status == host_file::ReadStatus::Failed ? ERROR_CANTREAD : ERROR_SUCCESS;
 }
 
 LONG ReadStore(HKEY hRoot, std::shared_ptr<const RootText>& pText) {
-    return LoadStore(hRoot, host_file::ResolveFile(StorePath(hRoot)), StoreCache::Locking::TakeReaderLock, pText);
+    return LoadStore(hRoot, StorePath(hRoot), StoreCache::Locking::TakeReaderLock, pText);
 }
 
 // Runs an edit of the store under the writer's lock and saves the result when
@@ -172,7 +172,7 @@ LONG EditStore(HKEY hRoot, Edit edit) {
     }
     // Looked at under the lock: a writer that went before may have replaced the file.
     std::shared_ptr<const RootText> pCurrent;
-    LONG nResult = LoadStore(hRoot, host_file::ResolveFile(strPath), StoreCache::Locking::WriterLockHeld, pCurrent);
+    LONG nResult = LoadStore(hRoot, strPath, StoreCache::Locking::WriterLockHeld, pCurrent);
     if (nResult != ERROR_SUCCESS) {
         return nResult;
     }

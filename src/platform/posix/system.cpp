@@ -3,6 +3,7 @@
 // Windows directory, a debugger, a message box) are named by environment
 // variables, documented in docs/host-build.md.
 #include "platform/platform.h"
+#include "platform/posix/call_epoch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,6 +154,20 @@ DWORD GetTickCount(void) {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t qwMs = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<DWORD>(qwMs);
+}
+
+// Asked once per call of the library: a trace asks before each of its lines,
+// and the environment is not searched that often.
+BOOL IsDebugOutputDiscarded(void) {
+    __attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nAskedEpoch = 0;
+    __attribute__((tls_model("initial-exec"))) thread_local bool t_bDiscarded = true;
+    unsigned long long nEpoch = host_file::CurrentEpoch();
+    if (nEpoch == 0 || nEpoch != t_nAskedEpoch) {
+        const char* pchPath = std::getenv(kDebugOutputVariable);
+        t_bDiscarded = pchPath == nullptr || *pchPath == '\0';
+        t_nAskedEpoch = nEpoch;
+    }
+    return t_bDiscarded ? TRUE : FALSE;
 }
 
 // A host process has no debugger output: it is discarded unless a file is named for it.

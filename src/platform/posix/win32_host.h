@@ -151,6 +151,9 @@ DWORD GetCurrentProcessId(void);
 DWORD GetCurrentThreadId(void);
 DWORD GetTickCount(void);
 void OutputDebugStringA(LPCSTR pchText);
+// Host only: whether OutputDebugStringA would discard a text now, so that a
+// caller may skip making it.
+BOOL IsDebugOutputDiscarded(void);
 void InitializeCriticalSection(LPCRITICAL_SECTION pSection);
 void EnterCriticalSection(LPCRITICAL_SECTION pSection);
 void LeaveCriticalSection(LPCRITICAL_SECTION pSection);

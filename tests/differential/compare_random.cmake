@@ -2,13 +2,13 @@
 # layer, one process per build for all cases, and fails when any case's
 # transcript differs. The cases are the seeds FIRST_SEED to
 # FIRST_SEED + SEED_COUNT - 1 and every case file in CASE_DIR.
-#   WINDOWS_PROGRAM  ini_fuzz.exe of the Windows build
-#   HOST_PROGRAM     ini_fuzz of the host build
+#   WINDOWS_PROGRAM  ini_random.exe of the Windows build
+#   HOST_PROGRAM     ini_random of the host build
 #   EMULATOR         the script that runs a Windows program under Wine
 #   WORK_DIR         a folder for the files and transcripts (emptied first)
 if(NOT EXISTS "${HOST_PROGRAM}")
     message(FATAL_ERROR
-        "The host build's ini_fuzz is missing: ${HOST_PROGRAM}\n"
+        "The host build's ini_random is missing: ${HOST_PROGRAM}\n"
         "Build the host preset first (cmake --preset host && cmake --build --preset host); "
         "'make test' builds every build before it runs any tests.")
 endif()
@@ -27,12 +27,12 @@ execute_process(COMMAND "${EMULATOR}" "${WINDOWS_PROGRAM}" "Z:${WORK_DIR}/window
                 OUTPUT_FILE "${WORK_DIR}/windows.raw" ERROR_FILE "${WORK_DIR}/windows.err" RESULT_VARIABLE nWindows)
 if(NOT nWindows EQUAL 0)
     file(READ "${WORK_DIR}/windows.err" strWindowsErrors)
-    message(FATAL_ERROR "ini_fuzz under Wine failed (${nWindows}):\n${strWindowsErrors}")
+    message(FATAL_ERROR "ini_random under Wine failed (${nWindows}):\n${strWindowsErrors}")
 endif()
 execute_process(COMMAND "${HOST_PROGRAM}" "${WORK_DIR}/host" seeds ${FIRST_SEED} ${SEED_COUNT} ${aCaseFiles}
                 OUTPUT_FILE "${WORK_DIR}/host.txt" ERROR_VARIABLE strHostErrors RESULT_VARIABLE nHost)
 if(NOT nHost EQUAL 0)
-    message(FATAL_ERROR "ini_fuzz of the host build failed (${nHost}):\n${strHostErrors}")
+    message(FATAL_ERROR "ini_random of the host build failed (${nHost}):\n${strHostErrors}")
 endif()
 
 # The Windows program writes its lines in text mode; the texts are bytes.
@@ -40,7 +40,7 @@ file(READ "${WORK_DIR}/windows.raw" strWindows HEX)
 string(REPLACE "0d0a" "0a" strWindows "${strWindows}")
 file(READ "${WORK_DIR}/host.txt" strHost HEX)
 if(strWindows STREQUAL "")
-    message(FATAL_ERROR "ini_fuzz under Wine printed nothing")
+    message(FATAL_ERROR "ini_random under Wine printed nothing")
 endif()
 if(NOT strWindows STREQUAL strHost)
     execute_process(COMMAND sh -c "tr -d '\\r' < windows.raw > windows.txt && diff -u windows.txt host.txt"

@@ -2,11 +2,11 @@
 // platform answers, in the host build our layer does. Each case is a file and
 // a list of operations; the transcript prints every result, every buffer byte
 // for byte up to its size, and what the file reads back as after each write.
-// The driver (compare_fuzz.cmake, fuzz.py) compares the two transcripts.
+// The driver (compare_random.cmake, fuzz.py) compares the two transcripts.
 //
 // Usage:
-//   ini_fuzz <dir> [seeds <first> <count>] [<case file>...]   runs the cases of seeds and of case files
-//   ini_fuzz emit <first> <count>                              prints the cases of seeds as a case file
+//   ini_random <dir> [seeds <first> <count>] [<case file>...]   runs the cases of seeds and of case files
+//   ini_random emit <first> <count>                              prints the cases of seeds as a case file
 //
 // A case file holds one or more cases:
 //   case <name>
@@ -566,7 +566,7 @@ bool RunCase(const Case& testCase, const std::string& strPath) {
         std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
         file.write(testCase.strFile.data(), static_cast<std::streamsize>(testCase.strFile.size()));
         if (!file) {
-            std::fprintf(stderr, "ini_fuzz: cannot write %s\n", strPath.c_str());
+            std::fprintf(stderr, "ini_random: cannot write %s\n", strPath.c_str());
             return false;
         }
     }
@@ -582,8 +582,8 @@ bool RunCase(const Case& testCase, const std::string& strPath) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: ini_fuzz <dir> [seeds <first> <count>] [<case file>...]\n"
-                     "       ini_fuzz emit <first> <count>\n");
+                     "usage: ini_random <dir> [seeds <first> <count>] [<case file>...]\n"
+                     "       ini_random emit <first> <count>\n");
         return 2;
     }
     bool bEmit = std::strcmp(argv[1], "emit") == 0;
@@ -592,7 +592,7 @@ int main(int argc, char** argv) {
     for (int i = bEmit ? 1 : 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "seeds") == 0 || std::strcmp(argv[i], "emit") == 0) {
             if (i + 2 >= argc) {
-                std::fprintf(stderr, "ini_fuzz: %s takes <first> <count>\n", argv[i]);
+                std::fprintf(stderr, "ini_random: %s takes <first> <count>\n", argv[i]);
                 return 2;
             }
             uint64_t uFirst = std::strtoull(argv[i + 1], nullptr, 10);
@@ -606,7 +606,7 @@ int main(int argc, char** argv) {
         std::ifstream input(argv[i], std::ios::binary);
         std::string strError;
         if (!input || !ParseCases(input, aCases, strError)) {
-            std::fprintf(stderr, "ini_fuzz: %s: cannot read %s\n", argv[i], strError.c_str());
+            std::fprintf(stderr, "ini_random: %s: cannot read %s\n", argv[i], strError.c_str());
             return 2;
         }
     }

@@ -1,0 +1,24 @@
+// One look at each file per call of the library. While a snapshot is open on
+// a thread, the host build looks at each INI file and registry store once and
+// serves that version to every later read of the same call; the library's
+// own writes still update it. Snapshots nest: only the outermost one begins a
+// new look. Outside any snapshot, each platform call is one of its own.
+//
+// On Windows the system's calls read the files themselves, so this is empty.
+#pragma once
+
+namespace platform {
+
+class CallSnapshot {
+public:
+#ifdef _WIN32
+    CallSnapshot() {}
+#else
+    CallSnapshot();
+    ~CallSnapshot();
+#endif
+    CallSnapshot(const CallSnapshot&) = delete;
+    CallSnapshot& operator=(const CallSnapshot&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Host build: the epochs behind platform::CallSnapshot.
+//
+// The depth and the current epoch belong to the thread, so that two threads'
+// calls never share or end each other's snapshot; the numbers come from one
+// process-wide counter, so that no two calls ever have the same one.
+#include "platform/call_snapshot.h"
+#include "platform/posix/call_epoch.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<unsigned long long> g_nLastEpoch{0};
+
+// Plain values: a thread-local with a destructor would keep the library from
+// unloading. In the static block: the general model's lookup would cost as
+// much as the rest of a trace line's test.
+__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nEpoch = 0;
+
+}  // namespace
+
+namespace platform {
+
+CallSnapshot::CallSnapshot() {
+    if (t_nDepth++ == 0) {
+        t_nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+}
+
+CallSnapshot::~CallSnapshot() {
+    if (--t_nDepth == 0) {
+        t_nEpoch = 0;
+    }
+}
+
+}  // namespace platform
+
+namespace host_file {
+
+unsigned long long CurrentEpoch() {
+    return t_nEpoch;
+}
+
+}  // namespace host_file
