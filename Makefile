@@ -5,9 +5,10 @@
 #   make tsan   the host build under ThreadSanitizer, and its tests
 #   make dist   the release archive build/dist/kavori-<version>-win32.zip
 #   make bench  the speed of both builds against the platform calls (not a test)
-#   make fuzz   each fuzz target for FUZZ_SECONDS (300) under libFuzzer (not a test)
-#   make fuzz-differential  the host INI layer against Wine on random cases (FUZZ_MINUTES=5)
-.PHONY: test demo setup build lint tsan dist bench fuzz fuzz-differential clean
+#   make fuzz   both of these, one after the other (not a test):
+#   make fuzz-targets       each libFuzzer target for FUZZ_SECONDS (300)
+#   make fuzz-differential  the host INI layer against Wine on random cases for FUZZ_MINUTES (5)
+.PHONY: test demo setup build lint tsan dist bench fuzz fuzz-targets fuzz-differential clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 300
@@ -51,7 +52,9 @@ bench: setup
 
 # The host build under clang with libFuzzer and the sanitizers; the targets run
 # side by side, and a finding is left in build/fuzz/findings/ and fails the run.
-fuzz: setup
+fuzz: fuzz-targets fuzz-differential
+
+fuzz-targets: setup
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	sh tools/run-fuzz.sh $(FUZZ_SECONDS)

@@ -28,6 +28,8 @@ need nsis makensis
 # make fuzz: clang with libFuzzer and its sanitizer runtimes.
 need clang clang++
 need libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+# make fuzz-differential drives the two builds from a Python script.
+need python3 python3
 # make bench, host build.
 need libbenchmark-dev /usr/include/benchmark/benchmark.h
 i386_missing=no
