@@ -4,6 +4,7 @@
 //
 // Usage: ini_ops <empty or new directory>
 #include "platform/platform.h"
+#include "profile_lists.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,19 +103,6 @@ std::string Bytes(const char* pchBuffer, size_t nCount) {
 bool FileExists(const std::string& strPath) {
     std::ifstream file(strPath, std::ios::binary);
     return file.good();
-}
-
-// Splits a list of zero-terminated names that ends with an empty name.
-std::vector<std::string> SplitList(const std::vector<char>& aBuffer, DWORD dwLength) {
-    std::vector<std::string> aNames;
-    size_t nStart = 0;
-    for (size_t i = 0; i < dwLength; ++i) {
-        if (aBuffer[i] == '\0') {
-            aNames.emplace_back(&aBuffer[nStart], i - nStart);
-            nStart = i + 1;
-        }
-    }
-    return aNames;
 }
 
 // What the file reads back as: every section, every key of it and the key's value.

@@ -17,6 +17,7 @@
 //   end
 // where a text is (null) or "..." with \\, \" and \xNN.
 #include "platform/platform.h"
+#include "profile_lists.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -472,18 +473,6 @@ Case RandomCase(uint64_t uSeed) {
 }
 
 // ---- running ------------------------------------------------------------------
-
-std::vector<std::string> SplitList(const std::vector<char>& aBuffer, DWORD dwLength) {
-    std::vector<std::string> aNames;
-    size_t nStart = 0;
-    for (size_t i = 0; i < dwLength; ++i) {
-        if (aBuffer[i] == '\0') {
-            aNames.emplace_back(&aBuffer[nStart], i - nStart);
-            nStart = i + 1;
-        }
-    }
-    return aNames;
-}
 
 // What the file reads back as: the section list, then every section (the
 // unnamed one first) with its key list and every key's value.

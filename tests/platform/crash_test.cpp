@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -42,23 +40,6 @@ std::string KeyOf(int nRound, int nIndex) {
 
 std::string ValueOf(int nIndex) {
     return "v" + std::to_string(nIndex);
-}
-
-std::vector<std::string> DirectoryNames(const std::string& strDir) {
-    std::vector<std::string> aNames;
-    DIR* pDir = opendir(strDir.c_str());
-    if (pDir == nullptr) {
-        return aNames;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        std::string strName = pEntry->d_name;
-        if (strName != "." && strName != "..") {
-            aNames.push_back(strName);
-        }
-    }
-    closedir(pDir);
-    std::sort(aNames.begin(), aNames.end());
-    return aNames;
 }
 
 std::string ReadValue(const std::string& strFile, const std::string& strKey) {

@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -400,22 +398,6 @@ TEST_F(ProfileTest, NameWithoutFolderLivesInTheWindowsDirectory) {
 #ifndef _WIN32
 // ---- host layer only: how the file is replaced ------------------------------
 
-std::vector<std::string> DirectoryEntries(const std::string& strDir) {
-    std::vector<std::string> aNames;
-    DIR* pDir = opendir(strDir.c_str());
-    if (pDir == nullptr) {
-        return aNames;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        std::string strName = pEntry->d_name;
-        if (strName != "." && strName != "..") {
-            aNames.push_back(strName);
-        }
-    }
-    closedir(pDir);
-    return aNames;
-}
-
 TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfOverwritingIt) {
     WriteIni("[S]\r\nk=old\r\n");
     std::string strLink = dir.File("hard-link.ini");
@@ -432,9 +414,7 @@ TEST_F(ProfileTest, WritesLeaveOnlyTheFileAndItsLock) {
         std::string strKey = "k" + std::to_string(i);
         ASSERT_TRUE(WritePrivateProfileStringA("S", strKey.c_str(), "v", Ini().c_str()));
     }
-    std::vector<std::string> aNames = DirectoryEntries(dir.Path());
-    std::sort(aNames.begin(), aNames.end());
-    EXPECT_EQ(aNames, (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 }
 
 TEST_F(ProfileTest, ReadsCreateNoLockFile) {

@@ -29,6 +29,8 @@ void RemoveFile(const std::string& path);
 // Puts the file from in the place of the file to, as an editor saves by rename.
 bool ReplaceByRename(const std::string& from, const std::string& to);
 bool MakeDirectory(const std::string& path);
+// The names in a directory, sorted; none for a directory that cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& path);
 
 // The text cut after each "\n", which each piece keeps; a last piece without one stays too.
 std::vector<std::string> SplitLines(const std::string& text);
