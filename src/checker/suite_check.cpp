@@ -76,8 +76,11 @@ size_t Distance(const std::string& first, const std::string& second) {
     return previous[second.size()];
 }
 
-// The candidate nearest to the name; the earlier one wins a tie.
-std::string Nearest(const std::string& name, const std::vector<std::string>& candidates) {
+// ", did you mean X?" for the candidate nearest to the name (the earlier one
+// wins a tie), or nothing when even that one is too far to be a slip: more
+// than a third of the name's letters, and more than two, would have to change.
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates, const char* pchOpen = "",
+                       const char* pchClose = "") {
     std::string best;
     size_t nBest = 0;
     for (const std::string& candidate : candidates) {
@@ -87,7 +90,10 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& can
             nBest = nDistance;
         }
     }
-    return best;
+    if (best.empty() || nBest > std::max<size_t>(2, name.size() / 3)) {
+        return "";
+    }
+    return std::string(", did you mean ") + pchOpen + best + pchClose + "?";
 }
 
 class SuiteChecker {
@@ -319,7 +325,7 @@ void SuiteChecker::CheckSection(SuiteFile nFile, const std::string& section, con
                             PlaceWords(*pElsewhere));
         } else {
             report.Warn(ShownOf(nFile), section, key,
-                        "names no setting, did you mean " + Nearest(key, candidates) + "?");
+                        "names no setting" + DidYouMean(key, candidates));
         }
     }
 }
@@ -465,7 +471,7 @@ void SuiteChecker::CheckUnreadSections() {
             if (i < 2) {
                 report.Warn(
                     shown[i], section, "",
-                    "no setting is kept in this section, did you mean [" + Nearest(section, generalRead) + "]?");
+                    "no setting is kept in this section" + DidYouMean(section, generalRead, "[", "]"));
             } else {
                 report.Warn(shown[i], section, "",
                             aFiles[i] == SuiteFile::kProducts ? "no product of the list names this section"

@@ -5,6 +5,9 @@
 # whole JSON report. The files must come out of the check unchanged.
 checker_case(misspelt-general-key 1
     "warning: harbell.ini [General] SuitName: names no setting, did you mean SuiteName?")
+# A name near no setting gets no guess.
+checker_case(unknown-general-key 1
+    "warning: harbell.ini [General] InstallerColour: names no setting")
 checker_case(misspelt-product-key 1
     "warning: products.ini [Beta] DisplayNme: names no setting, did you mean DisplayName?")
 checker_case(misspelt-section 1
