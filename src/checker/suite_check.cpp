@@ -324,8 +324,7 @@ void SuiteChecker::CheckSection(SuiteFile nFile, const std::string& section, con
                         "is not read from here: " + std::string(pElsewhere->pchName) + " is kept in " +
                             PlaceWords(*pElsewhere));
         } else {
-            report.Warn(ShownOf(nFile), section, key,
-                        "names no setting" + DidYouMean(key, candidates));
+            report.Warn(ShownOf(nFile), section, key, "names no setting" + DidYouMean(key, candidates));
         }
     }
 }
@@ -469,9 +468,8 @@ void SuiteChecker::CheckUnreadSections() {
                 continue;
             }
             if (i < 2) {
-                report.Warn(
-                    shown[i], section, "",
-                    "no setting is kept in this section" + DidYouMean(section, generalRead, "[", "]"));
+                report.Warn(shown[i], section, "",
+                            "no setting is kept in this section" + DidYouMean(section, generalRead, "[", "]"));
             } else {
                 report.Warn(shown[i], section, "",
                             aFiles[i] == SuiteFile::kProducts ? "no product of the list names this section"
