@@ -47,6 +47,17 @@ bool IsWritableValue(const std::string& strValue) {
            (strValue.front() != '"' && strValue.front() != '\'' && strValue.back() != '"' && strValue.back() != '\'');
 }
 
+// Names of ASCII text only: the library writes no others, and a name with
+// bytes of 0x80 and above goes through the code page on every call.
+bool IsAsciiText(const std::string& strName) {
+    for (char ch : strName) {
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The platform's own comparison of names.
 bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
     return lstrcmpiA(strFirst.c_str(), strSecond.c_str()) == 0;
@@ -117,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
         }
     }
     fuzz::WriteWholeFile(s_strPath, input.Rest());
+    // The platform rewrites the whole file on a write, and in doing so settles
+    // lines it does not keep as they stand (zero bytes, nameless headers and
+    // keys, a new mark), which can change how other keys read. One write first
+    // settles them; from then on a write may change only its own key.
+    fuzz::Check(WritePrivateProfileStringA("kavori fuzz", "settled", "1", s_strPath.c_str()) != FALSE,
+                "the settling write succeeds", "[kavori fuzz] settled=1");
 
     for (const Entry& write : aWrites) {
         std::vector<Entry> aBefore = Snapshot(s_strPath);
@@ -132,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
                 strPath + ": " + Describe(write) + "\nread: " + strRead + "\nfile:\n" + fuzz::ReadWholeFile(strPath));
 
             for (const Entry& before : aBefore) {
-                if (EqualNoCase(before.strSection, write.strSection) && EqualNoCase(before.strKey, write.strKey)) {
+                if ((EqualNoCase(before.strSection, write.strSection) && EqualNoCase(before.strKey, write.strKey)) ||
+                    !IsAsciiText(before.strSection) || !IsAsciiText(before.strKey)) {
                     continue;
                 }
                 std::string strNow = Read(strPath, before.strSection.c_str(), before.strKey.c_str(), cchRead);
