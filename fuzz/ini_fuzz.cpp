@@ -115,6 +115,7 @@ std::string Describe(const Entry& entry) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
     static const std::string s_strPath = fuzz::ScratchFile("case.ini");
     static const std::string s_strCopy = fuzz::ScratchFile("copy.ini");
+    static const std::string s_strSettled = fuzz::ScratchFile("settled.ini");
     fuzz::Input input(pbData, cbData);
     int nWrites = 1 + input.Byte() % kMaxWrites;
     std::vector<Entry> aWrites;
@@ -134,14 +135,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
     // settles them; from then on a write may change only its own key.
     fuzz::Check(WritePrivateProfileStringA("kavori fuzz", "settled", "1", s_strPath.c_str()) != FALSE,
                 "the settling write succeeds", "[kavori fuzz] settled=1");
+    // The properties start from the settled bytes as a fresh reader sees them:
+    // the writing process itself keeps what it wrote, not what its bytes parse to.
+    fuzz::WriteWholeFile(s_strSettled, fuzz::ReadWholeFile(s_strPath));
+    // A line with a zero byte is mended by whichever later write rewrites it,
+    // so with one in the file other keys may read otherwise after any write.
+    const bool bOthersKept = fuzz::ReadWholeFile(s_strSettled).find('\0') == std::string::npos;
 
     for (const Entry& write : aWrites) {
-        std::vector<Entry> aBefore = Snapshot(s_strPath);
+        std::vector<Entry> aBefore = Snapshot(s_strSettled);
         fuzz::Check(WritePrivateProfileStringA(write.strSection.c_str(), write.strKey.c_str(), write.strValue.c_str(),
-                                               s_strPath.c_str()) != FALSE,
+                                               s_strSettled.c_str()) != FALSE,
                     "the write succeeds", Describe(write));
-        fuzz::WriteWholeFile(s_strCopy, fuzz::ReadWholeFile(s_strPath));
-        for (const std::string& strPath : {s_strPath, s_strCopy}) {
+        fuzz::WriteWholeFile(s_strCopy, fuzz::ReadWholeFile(s_strSettled));
+        for (const std::string& strPath : {s_strSettled, s_strCopy}) {
             DWORD cchRead = 0;
             std::string strRead = Read(strPath, write.strSection.c_str(), write.strKey.c_str(), cchRead);
             fuzz::Check(
@@ -150,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
 
             for (const Entry& before : aBefore) {
                 if ((EqualNoCase(before.strSection, write.strSection) && EqualNoCase(before.strKey, write.strKey)) ||
-                    !IsAsciiText(before.strSection) || !IsAsciiText(before.strKey)) {
+                    !bOthersKept || !IsAsciiText(before.strSection) || !IsAsciiText(before.strKey)) {
                     continue;
                 }
                 std::string strNow = Read(strPath, before.strSection.c_str(), before.strKey.c_str(), cchRead);
@@ -160,11 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
             }
         }
 
-        std::string strBytes = fuzz::ReadWholeFile(s_strPath);
+        std::string strBytes = fuzz::ReadWholeFile(s_strSettled);
         fuzz::Check(WritePrivateProfileStringA(write.strSection.c_str(), write.strKey.c_str(), write.strValue.c_str(),
-                                               s_strPath.c_str()) != FALSE,
+                                               s_strSettled.c_str()) != FALSE,
                     "the second write succeeds", Describe(write));
-        fuzz::Check(fuzz::ReadWholeFile(s_strPath) == strBytes, "an identical second write changes no byte",
+        fuzz::Check(fuzz::ReadWholeFile(s_strSettled) == strBytes, "an identical second write changes no byte",
                     Describe(write));
     }
     return 0;
