@@ -58,6 +58,17 @@ bool IsAsciiText(const std::string& strName) {
     return true;
 }
 
+// Which byte order mark the file starts with, if any.
+int EncodingMark(const std::string& strBytes) {
+    if (strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        return 8;
+    }
+    if (strBytes.compare(0, 2, "\xFF\xFE") == 0 || strBytes.compare(0, 2, "\xFE\xFF") == 0) {
+        return 16;
+    }
+    return 0;
+}
+
 // The platform's own comparison of names.
 bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
     return lstrcmpiA(strFirst.c_str(), strSecond.c_str()) == 0;
@@ -128,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
             aWrites.push_back(write);
         }
     }
-    fuzz::WriteWholeFile(s_strPath, input.Rest());
+    const std::string strInput = input.Rest();
+    fuzz::WriteWholeFile(s_strPath, strInput);
     // The platform rewrites the whole file on a write, and in doing so settles
     // lines it does not keep as they stand (zero bytes, nameless headers and
     // keys, a new mark), which can change how other keys read. One write first
@@ -137,16 +149,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
                 "the settling write succeeds", "[kavori fuzz] settled=1");
     // The properties start from the settled bytes as a fresh reader sees them:
     // the writing process itself keeps what it wrote, not what its bytes parse to.
-    fuzz::WriteWholeFile(s_strSettled, fuzz::ReadWholeFile(s_strPath));
+    const std::string strSettled = fuzz::ReadWholeFile(s_strPath);
+    // A rewrite that trims the first line can bring a byte order mark to the
+    // start, and then the file is read in another encoding, on the platform too.
+    if (EncodingMark(strSettled) != EncodingMark(strInput)) {
+        return 0;
+    }
+    fuzz::WriteWholeFile(s_strSettled, strSettled);
     // A line with a zero byte is mended by whichever later write rewrites it,
     // so with one in the file other keys may read otherwise after any write.
-    const bool bOthersKept = fuzz::ReadWholeFile(s_strSettled).find('\0') == std::string::npos;
+    const bool bOthersKept = strSettled.find('\0') == std::string::npos;
 
     for (const Entry& write : aWrites) {
         std::vector<Entry> aBefore = Snapshot(s_strSettled);
         fuzz::Check(WritePrivateProfileStringA(write.strSection.c_str(), write.strKey.c_str(), write.strValue.c_str(),
                                                s_strSettled.c_str()) != FALSE,
                     "the write succeeds", Describe(write));
+        if (EncodingMark(fuzz::ReadWholeFile(s_strSettled)) != EncodingMark(strSettled)) {
+            return 0;
+        }
         fuzz::WriteWholeFile(s_strCopy, fuzz::ReadWholeFile(s_strSettled));
         for (const std::string& strPath : {s_strSettled, s_strCopy}) {
             DWORD cchRead = 0;
