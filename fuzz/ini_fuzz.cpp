@@ -5,6 +5,7 @@
 // which is what another process reads.
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "profile_lists.h"
 
 #include <string>
 #include <utility>
@@ -72,19 +73,6 @@ int EncodingMark(const std::string& strBytes) {
 // The platform's own comparison of names.
 bool EqualNoCase(const std::string& strFirst, const std::string& strSecond) {
     return lstrcmpiA(strFirst.c_str(), strSecond.c_str()) == 0;
-}
-
-// The names of a double-zero-terminated list.
-std::vector<std::string> SplitList(const std::vector<char>& achList, DWORD cchList) {
-    std::vector<std::string> aNames;
-    size_t nStart = 0;
-    for (size_t i = 0; i < cchList; ++i) {
-        if (achList[i] == '\0') {
-            aNames.emplace_back(&achList[nStart], i - nStart);
-            nStart = i + 1;
-        }
-    }
-    return aNames;
 }
 
 struct Entry {
