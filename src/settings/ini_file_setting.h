@@ -2,6 +2,7 @@
 // and the storage it is read from and written to.
 #pragma once
 
+#include "settings/settings_memory.h"
 #include "settings/status.h"
 #include "settings/value.h"
 #include "settings/value_holder.h"
@@ -47,7 +48,7 @@ private:
     std::unique_ptr<Value> pDefault;
 };
 
-class IniFileSetting final : public Setting, public SettingDefault {
+class IniFileSetting final : public Setting, public SettingDefault, public SettingsHeapObject {
 public:
     // Integer with a fixed default.
     IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator);

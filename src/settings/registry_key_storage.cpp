@@ -31,7 +31,7 @@ Status ReadString(HKEY hKey, const char* pchName, StringValue* pValue) {
     }
     // One byte more than the data, so that text stored without its terminator
     // still ends inside the buffer.
-    std::unique_ptr<char[]> pchData = MakeBuffer(static_cast<size_t>(cbData) + 1);
+    SettingsBuffer pchData = MakeBuffer(static_cast<size_t>(cbData) + 1);
     if (pchData == nullptr) {
         return kStatusNoMemory;
     }

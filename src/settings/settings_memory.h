@@ -1,6 +1,12 @@
 // Every allocation of the settings layer goes through here, so that running
 // out of memory is reported as a status instead of thrown, and so that tests
 // can make allocations fail on purpose.
+//
+// The small objects the layer makes in great numbers (values, their texts,
+// settings, holders) come from a heap of its own: blocks of a few sizes kept
+// on free lists, so that making and destroying a suite's products costs a few
+// instructions per object. The heap takes no lock of its own: the layer is
+// only ever used under the export lock (or, in tests, from one thread).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +24,46 @@ bool MayAllocate();
 void FailAfter(int nAllowed);
 void Restore();
 
+// A block of cbSize bytes, aligned for any object, or none when memory ran
+// out; given back with the same size. The test switch is not asked here.
+void* Allocate(size_t cbSize) noexcept;
+void Release(void* pBlock, size_t cbSize) noexcept;
+
+// Test use only: the blocks of the settings heap now in use, and the memory
+// it holds from the system (none once every block is back).
+size_t BlocksInUse();
+size_t ChunksHeld();
+
+// Gives a text buffer back to the settings heap.
+struct BufferRelease {
+    void operator()(char* pchBuffer) const noexcept;
+};
+
 }  // namespace SettingsMemory
+
+// A byte buffer of the settings heap.
+using SettingsBuffer = std::unique_ptr<char[], SettingsMemory::BufferRelease>;
+
+// A base that places a class's objects on the settings heap, whichever way
+// they are made; the size the delete gives is the object's own.
+class SettingsHeapObject {
+public:
+    static void* operator new(size_t cbSize, const std::nothrow_t& /*unused*/) noexcept {
+        return SettingsMemory::Allocate(cbSize);
+    }
+    static void* operator new(size_t cbSize) {
+        void* pBlock = SettingsMemory::Allocate(cbSize);
+        if (pBlock == nullptr) {
+            throw std::bad_alloc();
+        }
+        return pBlock;
+    }
+    static void operator delete(void* pBlock, size_t cbSize) noexcept { SettingsMemory::Release(pBlock, cbSize); }
+
+protected:
+    SettingsHeapObject() = default;
+    ~SettingsHeapObject() = default;
+};
 
 // A new object, or none when memory ran out.
 template <typename T, typename... Args>
@@ -30,9 +75,4 @@ std::unique_ptr<T> MakeOwned(Args&&... args) {
 }
 
 // A zero-filled byte buffer, or none when memory ran out.
-inline std::unique_ptr<char[]> MakeBuffer(size_t cbSize) {
-    if (!SettingsMemory::MayAllocate()) {
-        return nullptr;
-    }
-    return std::unique_ptr<char[]>(new (std::nothrow) char[cbSize == 0 ? 1 : cbSize]());
-}
+SettingsBuffer MakeBuffer(size_t cbSize);

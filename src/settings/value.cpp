@@ -15,26 +15,35 @@ StringValue::StringValue(const char* pchValue) {
 
 BOOL StringValue::SetText(const char* pchValue) {
     if (pchValue == nullptr) {
-        pchText.reset();
+        pchText = nullptr;
+        pchHeap.reset();
         return TRUE;
     }
     // The copy is made before the old text goes, so that a value can be given
     // its own text; the outcome is the same as releasing first.
     size_t cbText = std::strlen(pchValue) + 1;
-    std::unique_ptr<char[]> pchCopy = MakeBuffer(cbText);
+    if (cbText <= kInlineSize) {
+        std::memmove(achInline, pchValue, cbText);
+        pchText = achInline;
+        pchHeap.reset();
+        return TRUE;
+    }
+    SettingsBuffer pchCopy = MakeBuffer(cbText);
     if (pchCopy == nullptr) {
-        pchText.reset();
+        pchText = nullptr;
+        pchHeap.reset();
         return FALSE;
     }
     std::memcpy(pchCopy.get(), pchValue, cbText);
-    pchText = std::move(pchCopy);
+    pchHeap = std::move(pchCopy);
+    pchText = pchHeap.get();
     return TRUE;
 }
 
 BOOL StringValue::Clone(std::unique_ptr<Value>& pOut) const {
     pOut.reset();
     std::unique_ptr<StringValue> pCopy = MakeOwned<StringValue>();
-    if (pCopy == nullptr || !pCopy->SetText(pchText.get())) {
+    if (pCopy == nullptr || !pCopy->SetText(pchText)) {
         return FALSE;
     }
     pOut = std::move(pCopy);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "settings/settings_memory.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ enum ValueType : LONG {
     kTypeString = 2,
 };
 
-class Value {
+class Value : public SettingsHeapObject {
 public:
     virtual LONG GetType() const = 0;
     // 1 with a new value of the same type and content in pOut (the caller owns
@@ -36,7 +37,8 @@ private:
 };
 
 // No text and the empty text are different states: GetText gives none for the
-// first and "" for the second.
+// first and "" for the second. A short text is kept in the value itself, so
+// that the many short names and values need no block of their own.
 class StringValue final : public Value {
 public:
     StringValue() = default;
@@ -49,11 +51,17 @@ public:
     BOOL Clone(std::unique_ptr<Value>& pOut) const override;
 
     // Valid until the text is next replaced or the value is destroyed.
-    const char* GetText() const { return pchText.get(); }
+    const char* GetText() const { return pchText; }
     // 1 with a copy of the text (none leaves the value without text); 0 when
     // memory ran out, and the value is then without text.
     BOOL SetText(const char* pchValue);
 
+    // The longest text, terminator included, that needs no memory of its own.
+    static constexpr size_t kInlineSize = 24;
+
 private:
-    std::unique_ptr<char[]> pchText;
+    // None, achInline or the block of pchHeap.
+    const char* pchText = nullptr;
+    SettingsBuffer pchHeap;
+    char achInline[kInlineSize];
 };

@@ -2,6 +2,7 @@
 // its own, and the value part of every setting.
 #pragma once
 
+#include "settings/settings_memory.h"
 #include "settings/value.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 
 class Validator;
 
-class ValueHolder {
+class ValueHolder : public SettingsHeapObject {
 public:
     static constexpr size_t kMaxValidators = 10;
 

@@ -121,7 +121,7 @@ TEST(SettingsValueHolder, MemoryExhaustion) {
         ValueHolder holder(kTypeString);
         ASSERT_TRUE(holder.SetString("old"));
         AllocationFailure failure(nAllowed);
-        EXPECT_FALSE(holder.SetString("new"));
+        EXPECT_FALSE(holder.SetString(LongText("new").c_str()));
         EXPECT_STREQ("old", holder.GetText()) << "SetString keeps the old value";
     }
     {
@@ -184,12 +184,15 @@ TEST(SettingsDefault, FixedDefaultsAtConstruction) {
     EXPECT_STREQ("", pchDefault);
     EXPECT_STREQ("SuiteName", empty.GetName());
 
-    const int allowed[] = {1, 2};  // the default's value object; its text (the name took one)
+    // The name is kept in its value: the default's value object, then its text.
+    const std::string strLongDefault = LongText("Harbell");
+    const int allowed[] = {0, 1};
     for (int nAllowed : allowed) {
         SCOPED_TRACE(nAllowed);
         AllocationFailure failure(nAllowed);
-        IniFileSetting lost("DefaultSuiteDir", nullptr, "Harbell", &g_validatorNonEmpty);
+        IniFileSetting lost("DefaultSuiteDir", nullptr, strLongDefault.c_str(), &g_validatorNonEmpty);
         EXPECT_FALSE(lost.HasDefault()) << "a default that could not be made is none";
+        EXPECT_STREQ("DefaultSuiteDir", lost.GetName());
     }
 }
 

@@ -341,7 +341,7 @@ TEST(SettingsIniFileSetting, NameWithoutMemory) {
     std::unique_ptr<IniFileSetting> pSetting;
     {
         AllocationFailure failure(0);
-        pSetting = std::make_unique<IniFileSetting>(kTypeInteger, "Reboot", &storage, nullptr);
+        pSetting = std::make_unique<IniFileSetting>(kTypeInteger, LongText("Reboot").c_str(), &storage, nullptr);
     }
     EXPECT_EQ(nullptr, pSetting->GetName());
     TraceCapture trace;

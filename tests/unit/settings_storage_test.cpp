@@ -140,7 +140,7 @@ TEST_F(IniStorageTest, StringRead) {
     }
     {
         SCOPED_TRACE("no memory for the copy");
-        Store("[General]\r\nSuiteName=x\r\n");
+        Store("[General]\r\nSuiteName=" + LongText("x") + "\r\n");
         StringValue value;
         AllocationFailure failure(0);
         EXPECT_EQ(kStatusNoMemory, storage.Read(&name, &value));
@@ -275,9 +275,11 @@ TEST_F(RegistryStorageTest, TypesThatDoNotMatchGiveTwo) {
     RegistryKeyStorage storage(HKEY_LOCAL_MACHINE, key.c_str());
     const DWORD dwSeven = 7;
     const char szText[] = "7";
+    const std::string strLongText = LongText("7");
     const char szExpand[] = "%SystemRoot%";
     const char abEightBytes[8] = {1, 0, 0, 0, 0, 0, 0, 0};
     SetRaw("AsText", REG_SZ, szText, sizeof(szText));
+    SetRaw("AsLongText", REG_SZ, strLongText.c_str(), static_cast<DWORD>(strLongText.size() + 1));
     SetRaw("AsDword", REG_DWORD, &dwSeven, sizeof(dwSeven));
     SetRaw("AsExpand", REG_EXPAND_SZ, szExpand, sizeof(szExpand));
     SetRaw("AsBinary", REG_BINARY, abEightBytes, sizeof(abEightBytes));
@@ -316,7 +318,7 @@ TEST_F(RegistryStorageTest, TypesThatDoNotMatchGiveTwo) {
     }
     {
         SCOPED_TRACE("no memory for the buffer, then for the copy");
-        StringValue name("AsText");
+        StringValue name("AsLongText");
         for (int nAllowed : {0, 1}) {
             StringValue value;
             AllocationFailure failure(nAllowed);

@@ -23,6 +23,13 @@ public:
     AllocationFailure& operator=(const AllocationFailure&) = delete;
 };
 
+// A text too long to be kept inside a value: copying it takes memory.
+inline std::string LongText(const char* pchStart) {
+    std::string strText(pchStart);
+    strText.append(StringValue::kInlineSize, '.');
+    return strText;
+}
+
 // A double-byte code page in place of the system's while the object lives:
 // every byte from 0x81 up starts a two-byte character, whose second byte may be
 // any byte.

@@ -47,13 +47,24 @@ TEST(SettingsValues, NoTextAndEmptyTextAreDifferent) {
 }
 
 TEST(SettingsValues, StringValueOwnsItsCopy) {
-    char szSource[] = "readme";
-    StringValue value(szSource);
-    szSource[0] = 'X';
-    EXPECT_STREQ("readme", value.GetText());
-    // Its own text as the new text.
-    EXPECT_TRUE(value.SetText(value.GetText()));
-    EXPECT_STREQ("readme", value.GetText());
+    // A text kept in the value and one with memory of its own.
+    for (const std::string& strText : {std::string("readme"), LongText("readme")}) {
+        SCOPED_TRACE(strText);
+        std::string strSource = strText;
+        StringValue value(strSource.c_str());
+        strSource[0] = 'X';
+        EXPECT_EQ(strText, value.GetText());
+        // Its own text as the new text.
+        EXPECT_TRUE(value.SetText(value.GetText()));
+        EXPECT_EQ(strText, value.GetText());
+    }
+    // From a text with memory of its own to one kept in the value, and back: its own texts each time.
+    const std::string strLong = LongText("long");
+    StringValue value(strLong.c_str());
+    EXPECT_TRUE(value.SetText(value.GetText() + strLong.size() - 3));
+    EXPECT_STREQ("...", value.GetText());
+    EXPECT_TRUE(value.SetText(strLong.c_str()));
+    EXPECT_EQ(strLong, value.GetText());
 }
 
 TEST(SettingsValues, CloneKeepsTheStringState) {
@@ -109,17 +120,32 @@ TEST(SettingsValues, DestroyingThroughTheBaseRunsTheDerivedDestructor) {
 TEST(SettingsValues, MemoryExhaustion) {
     {
         SCOPED_TRACE("SetText without memory: 0 and no text");
-        StringValue value("old");
+        StringValue value(LongText("old").c_str());
         AllocationFailure failure(0);
-        EXPECT_FALSE(value.SetText("new"));
+        EXPECT_FALSE(value.SetText(LongText("new").c_str()));
         EXPECT_EQ(nullptr, value.GetText());
         EXPECT_TRUE(value.SetText(nullptr)) << "none needs no memory";
     }
     {
         SCOPED_TRACE("constructor without memory: a value without text");
         AllocationFailure failure(0);
-        StringValue value("lost");
+        StringValue value(LongText("lost").c_str());
         EXPECT_EQ(nullptr, value.GetText());
+    }
+    {
+        SCOPED_TRACE("a short text is kept in the value: no memory needed, up to the longest");
+        const std::string strLongest(StringValue::kInlineSize - 1, 's');
+        for (const char* pchText : {"", "new", strLongest.c_str()}) {
+            StringValue value(LongText("old").c_str());
+            AllocationFailure failure(0);
+            EXPECT_TRUE(value.SetText(pchText));
+            EXPECT_STREQ(pchText, value.GetText());
+            EXPECT_TRUE(value.SetText(value.GetText())) << "its own text";
+            EXPECT_STREQ(pchText, value.GetText());
+        }
+        StringValue value;
+        AllocationFailure failure(0);
+        EXPECT_FALSE(value.SetText(std::string(StringValue::kInlineSize, 'l').c_str())) << "one more needs memory";
     }
     const struct {
         const char* pchName;
@@ -127,12 +153,13 @@ TEST(SettingsValues, MemoryExhaustion) {
     } cloneCases[] = {{"no memory for the value", 0}, {"no memory for its text", 1}};
     for (const auto& c : cloneCases) {
         SCOPED_TRACE(c.pchName);
-        StringValue value("text");
+        const std::string strText = LongText("text");
+        StringValue value(strText.c_str());
         std::unique_ptr<Value> pCopy(new IntegerValue(5));
         AllocationFailure failure(c.nAllowed);
         EXPECT_FALSE(value.Clone(pCopy));
         EXPECT_EQ(nullptr, pCopy) << "a failed clone leaves none";
-        EXPECT_STREQ("text", value.GetText());
+        EXPECT_STREQ(strText.c_str(), value.GetText());
     }
     {
         SCOPED_TRACE("integer clone without memory");

@@ -1,0 +1,62 @@
+#include "settings/settings_memory.h"
+#include "settings/value.h"
+#include "settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Values of many sizes made, half of them destroyed and made again in
+// another order: every text stays as it was given, whichever blocks went
+// back and were taken again.
+TEST(SettingsMemory, BlocksGivenBackAreTakenAgainWithoutTouchingOthers) {
+    const size_t nBefore = SettingsMemory::BlocksInUse();
+    auto textOf = [](size_t n, int nRound) {
+        return std::string(n % 300, static_cast<char>('a' + (n + static_cast<size_t>(nRound)) % 26));
+    };
+    std::vector<std::unique_ptr<Value>> apValues(2000);
+    for (size_t n = 0; n < apValues.size(); ++n) {
+        apValues[n] = std::make_unique<StringValue>(textOf(n, 0).c_str());
+    }
+    for (size_t n = 0; n < apValues.size(); n += 2) {
+        apValues[n].reset();
+    }
+    for (size_t n = apValues.size(); n-- > 0;) {
+        if (n % 2 == 0) {
+            apValues[n] = (n % 4 == 0) ? std::unique_ptr<Value>(std::make_unique<IntegerValue>(static_cast<LONG>(n)))
+                                       : std::unique_ptr<Value>(std::make_unique<StringValue>(textOf(n, 1).c_str()));
+        }
+    }
+    for (size_t n = 0; n < apValues.size(); ++n) {
+        SCOPED_TRACE(n);
+        if (n % 4 == 0) {
+            ASSERT_EQ(kTypeInteger, apValues[n]->GetType());
+            EXPECT_EQ(static_cast<LONG>(n), static_cast<IntegerValue*>(apValues[n].get())->GetInteger());
+        } else {
+            ASSERT_EQ(kTypeString, apValues[n]->GetType());
+            EXPECT_EQ(textOf(n, n % 2 == 0 ? 1 : 0), static_cast<StringValue*>(apValues[n].get())->GetText());
+        }
+    }
+    EXPECT_GT(SettingsMemory::BlocksInUse(), nBefore);
+    apValues.clear();
+    EXPECT_EQ(nBefore, SettingsMemory::BlocksInUse()) << "every block went back";
+    if (nBefore == 0) {
+        EXPECT_EQ(0u, SettingsMemory::ChunksHeld()) << "nothing in use, nothing held";
+    }
+}
+
+TEST(SettingsMemory, TheFailureSwitchCoversTheHeapsBuffers) {
+    AllocationFailure failure(1);
+    SettingsBuffer pFirst = MakeBuffer(10);
+    ASSERT_NE(nullptr, pFirst);
+    for (size_t n = 0; n < 10; ++n) {
+        EXPECT_EQ('\0', pFirst[n]) << "zero-filled";
+    }
+    EXPECT_EQ(nullptr, MakeBuffer(10));
+}
+
+}  // namespace
