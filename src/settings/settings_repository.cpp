@@ -256,7 +256,8 @@ Status SettingsRepository::ReadInitialInfo(const char** ppchFailedName) {
 
 void SettingsRepository::LogInitialInfo() {
     TracedCall call("SettingsRepository::LogInitialInfo");
-    if (pSettingTable == nullptr) {
+    // Every value line is printed at this level: without it there is nothing to do.
+    if (pSettingTable == nullptr || !TraceLog::WouldPrint(kPrintInfo, 0)) {
         return;
     }
     for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {

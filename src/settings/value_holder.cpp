@@ -78,9 +78,13 @@ BOOL ValueHolder::AddValidator(const Validator* pValidator) {
     return FALSE;
 }
 
+// Places are filled in order and never emptied: the first empty one ends the rules.
 BOOL ValueHolder::Validate() const {
     for (const Validator* pValidator : apValidators) {
-        if (pValidator != nullptr && !pValidator->Check(pValue.get())) {
+        if (pValidator == nullptr) {
+            break;
+        }
+        if (!pValidator->Check(pValue.get())) {
             return FALSE;
         }
     }
