@@ -15,28 +15,29 @@ StringValue::StringValue(const char* pchValue) {
 
 BOOL StringValue::SetText(const char* pchValue) {
     if (pchValue == nullptr) {
+        ReleaseHeapText();
         pchText = nullptr;
-        pchHeap.reset();
         return TRUE;
     }
     // The copy is made before the old text goes, so that a value can be given
     // its own text; the outcome is the same as releasing first.
     size_t cbText = std::strlen(pchValue) + 1;
     if (cbText <= kInlineSize) {
+        // Moved, not copied: the text may be this value's own.
         std::memmove(achInline, pchValue, cbText);
+        ReleaseHeapText();
         pchText = achInline;
-        pchHeap.reset();
         return TRUE;
     }
     SettingsBuffer pchCopy = MakeBuffer(cbText);
     if (pchCopy == nullptr) {
+        ReleaseHeapText();
         pchText = nullptr;
-        pchHeap.reset();
         return FALSE;
     }
     std::memcpy(pchCopy.get(), pchValue, cbText);
-    pchHeap = std::move(pchCopy);
-    pchText = pchHeap.get();
+    ReleaseHeapText();
+    pchText = pchCopy.release();
     return TRUE;
 }
 

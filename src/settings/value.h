@@ -46,6 +46,7 @@ public:
     explicit StringValue(const char* pchValue);
     StringValue(const StringValue&) = delete;
     StringValue& operator=(const StringValue&) = delete;
+    ~StringValue() override { ReleaseHeapText(); }
 
     LONG GetType() const override { return kTypeString; }
     BOOL Clone(std::unique_ptr<Value>& pOut) const override;
@@ -56,12 +57,18 @@ public:
     // memory ran out, and the value is then without text.
     BOOL SetText(const char* pchValue);
 
-    // The longest text, terminator included, that needs no memory of its own.
-    static constexpr size_t kInlineSize = 24;
+    // The longest text, terminator included, that needs no memory of its own:
+    // the value is then one line of the cache.
+    static constexpr size_t kInlineSize = 48;
 
 private:
-    // None, achInline or the block of pchHeap.
-    const char* pchText = nullptr;
-    SettingsBuffer pchHeap;
+    void ReleaseHeapText() {
+        if (pchText != nullptr && pchText != achInline) {
+            SettingsMemory::BufferRelease()(pchText);
+        }
+    }
+
+    // None, achInline, or a buffer of the settings heap that the value owns.
+    char* pchText = nullptr;
     char achInline[kInlineSize];
 };
