@@ -79,6 +79,14 @@ constexpr TraceState kLoadState = {
 };
 TraceState g_state = kLoadState;
 
+// The thread of the export call under way; 0 between calls.
+std::atomic<DWORD> g_dwCallThread{0};
+
+// Whatever changes what would be written: the options, the output, the clock.
+void ForgetQuiet() {
+    trace_detail::g_bQuietCall.store(false, std::memory_order_relaxed);
+}
+
 // The calendar time in seconds. The Windows runtime's time() asks for the time
 // zone on every call, which costs more than writing a line; the system clock
 // it reads is this one, counted from 1601 in 100 ns steps.
@@ -260,6 +268,7 @@ bool CanBeOpenedForReading(const char* pchPath) {
 
 // Closes one of the state's streams, if open.
 void CloseStream(FILE*& pFile) {
+    ForgetQuiet();
     if (pFile != nullptr) {
         std::fclose(pFile);
         pFile = nullptr;
@@ -302,6 +311,8 @@ const char* DateColumn(long long tNow) {
 }
 
 }  // namespace
+
+std::atomic<bool> trace_detail::g_bQuietCall{false};
 
 void TraceLog::Start(const char* pchModuleName) {
     char szBaseName[kBaseNameSize];
@@ -353,25 +364,46 @@ void TraceLog::Start(const char* pchModuleName) {
             g_state.options.bShowDateTime = true;
             g_state.options.bShowThreadId = false;
         }
+        ForgetQuiet();
     }
 
     Print(kPrintInfo, 0, "%s", "\n*******************************\n");
     Print(kPrintInfo, 0, "%s version %d.%d.%d\n", kDefaultModuleName, kVersionMajor, kVersionMinor, kVersionBuild);
 }
 
-bool TraceLog::WouldPrint(DWORD dwPrintLevel, int nTraceLevel) {
+// A thread's start or end may open a scope of its own beside an export
+// call: the first one to begin keeps the call.
+void TraceLog::BeginCall() {
+    DWORD dwNone = 0;
+    g_dwCallThread.compare_exchange_strong(dwNone, GetCurrentThreadId(), std::memory_order_relaxed);
+    ForgetQuiet();
+}
+
+void TraceLog::EndCall() {
+    DWORD dwOwn = GetCurrentThreadId();
+    g_dwCallThread.compare_exchange_strong(dwOwn, 0, std::memory_order_relaxed);
+    ForgetQuiet();
+}
+
+bool TraceLog::WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel) {
     const TraceOptions& options = g_state.options;
-    if (options.nRefreshSeconds != 0 && g_state.bConfigNamed &&
-        NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
+    bool bMayRefresh = options.nRefreshSeconds != 0 && g_state.bConfigNamed;
+    if (bMayRefresh && NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
         ReadConfig();
     }
-    if (!options.bTraceOn || !g_state.bOutputOn) {
+    // Nothing of any level is written: that holds for the rest of the call,
+    // unless the options or the output change (each change clears it) or a
+    // refresh may come. The host's debugger output is asked once per call anyway.
+    bool bNothing = !options.bTraceOn || !g_state.bOutputOn ||
+                    (g_state.pOutputFile == nullptr && DebugOutputDiscarded());
+    if (bNothing) {
+        // Only the call's own thread, which alone changes the state meanwhile.
+        if (!bMayRefresh && g_dwCallThread.load(std::memory_order_relaxed) == GetCurrentThreadId()) {
+            trace_detail::g_bQuietCall.store(true, std::memory_order_relaxed);
+        }
         return false;
     }
-    if ((dwPrintLevel & options.dwLevelMask) == 0 || nTraceLevel > options.nMaxTraceLevel) {
-        return false;
-    }
-    return g_state.pOutputFile != nullptr || !DebugOutputDiscarded();
+    return (dwPrintLevel & options.dwLevelMask) != 0 && nTraceLevel <= options.nMaxTraceLevel;
 }
 
 void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) {
@@ -428,6 +460,7 @@ void TraceLog::Close() {
     Flush();
     CloseStream(g_state.pOutputFile);
     g_state.bConfigNamed = false;
+    ForgetQuiet();
     if (g_state.bLockCreated) {
         DeleteCriticalSection(&g_state.lock);
         g_state.bLockCreated = false;
@@ -436,6 +469,7 @@ void TraceLog::Close() {
 
 void TraceLog::StopOutput() {
     g_state.bOutputOn = false;
+    ForgetQuiet();
 }
 
 void TraceLog::Flush() {
@@ -461,6 +495,7 @@ void TraceLog::ReadConfig() {
         g_state.bOptionsEchoed = true;
     }
     g_state.tLastConfigRead = NowSeconds();
+    ForgetQuiet();
 }
 
 void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
@@ -483,6 +518,7 @@ void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
         CopyBounded(g_state.szOutputFileName, kPathSize, pchName);
         g_state.bOptionsEchoed = false;
     }
+    ForgetQuiet();
 }
 
 FILE* TraceLog::OpenFile(const char* pchName, const char* pchMode) {
@@ -520,9 +556,11 @@ void TraceLog::ResetForTesting() {
     g_state.bOptionsEchoed = false;
     g_state.pfnNow = nullptr;
     g_state.bDateColumnKept = false;
+    ForgetQuiet();
 }
 
 void TraceLog::SetClockForTesting(long long (*pfnNow)()) {
     g_state.pfnNow = pfnNow;
     g_state.bDateColumnKept = false;
+    ForgetQuiet();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +24,15 @@ enum PrintLevel : DWORD {
     kPrintWarning = 2,
     kPrintInfo = 4,
 };
+
+namespace trace_detail {
+
+// Set only inside an export call once a line found that nothing at all is
+// written, and cleared by every change of the options or the output; atomic,
+// as the lines of a thread's start or end may ask outside any call.
+extern std::atomic<bool> g_bQuietCall;
+
+}  // namespace trace_detail
 
 class TraceLog {
 public:
@@ -43,7 +53,13 @@ public:
     static void Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat, ...) KAVORI_PRINTF_FORMAT(3, 4);
     // Whether a line of this level would be written now (the configuration
     // is read again first when due), so that a caller may skip making it.
-    static bool WouldPrint(DWORD dwPrintLevel, int nTraceLevel);
+    static bool WouldPrint(DWORD dwPrintLevel, int nTraceLevel) {
+        return !trace_detail::g_bQuietCall.load(std::memory_order_relaxed) && WouldPrintNow(dwPrintLevel, nTraceLevel);
+    }
+    // An export call begins or ends: within one, once a line finds that
+    // nothing at all would be written, the other lines need not ask again.
+    static void BeginCall();
+    static void EndCall();
     // Creates the lock unless it is there already.
     static void CreateLock();
     static void AddIndent(int nSpaces);
@@ -70,4 +86,7 @@ public:
     // clock in seconds (null: the real one).
     static void ResetForTesting();
     static void SetClockForTesting(long long (*pfnNow)());
+
+private:
+    static bool WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel);
 };

@@ -19,6 +19,11 @@ TraceScope::TraceScope(const char* pchTextIn) {
     if (g_nScopes.load() == 0) {
         TraceLog::CreateLock();
     } else {
+        // Only the root scope is open: an export call begins.
+        if (g_nScopes.load() == 1) {
+            TraceLog::BeginCall();
+            bCall = true;
+        }
         pchText = pchTextIn;
         TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
         TraceLog::AddIndent(kScopeIndent);
@@ -34,6 +39,9 @@ TraceScope::~TraceScope() {
         TraceLog::AddIndent(-kScopeIndent);
         TraceLog::Print(kPrintInfo, 0, "} %s", pchText);
         pchText = nullptr;
+    }
+    if (bCall) {
+        TraceLog::EndCall();
     }
     if (g_nScopes.fetch_sub(1) == 1) {
         TraceLog::Close();

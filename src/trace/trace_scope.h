@@ -14,4 +14,6 @@ public:
 
 private:
     const char* pchText{nullptr};
+    // This scope is the export call's own: the first inside the root scope.
+    bool bCall{false};
 };

@@ -383,6 +383,32 @@ TEST_F(TraceLogTest, RefreshAfterTheIntervalAlsoEndsNotrace) {
               Out());
 }
 
+// Within one call, a line that finds nothing written spares the call's other
+// lines the asking, but only until the options or the output change.
+TEST_F(TraceLogTest, NothingWrittenHoldsOnlyUntilTheOptionsChange) {
+    StartWithConfig(std::string("notrace\ntf=") + kOut + "\n");
+    {
+        TraceScope call("Unit::Call()\n");
+        TraceLog::Print(kPrintInfo, 0, "not written\n");
+        EXPECT_FALSE(TraceLog::WouldPrint(kPrintError, 0));
+        WriteConfig(std::string("tf=") + kOther + "\n");
+        TraceLog::ReadConfig();
+        TraceLog::Print(kPrintInfo, 0, "written after the reading\n");
+        WriteConfig(std::string("notrace\ntf=") + kOther + "\n");
+        TraceLog::ReadConfig();
+        TraceLog::Print(kPrintInfo, 0, "not written again\n");
+    }
+    {
+        TraceScope call("Unit::Next()\n");
+        WriteConfig(std::string("tf=") + kOther + "\n");
+        TraceLog::ReadConfig();
+        TraceLog::Print(kPrintInfo, 0, "written in the next call\n");
+    }
+    EXPECT_EQ(InTextFile("ts \n"), Out());
+    EXPECT_EQ(InTextFile("ts \n1\t   written after the reading\n1\t   written in the next call\n1\t} Unit::Next()\n"),
+              ReadFileBytes(BesideProgram(kOther)));
+}
+
 // Editors save by writing a new file and renaming it over the old one, or by
 // emptying the file and writing it again: each reading looks at the file of
 // that name, and one that finds nothing changes nothing.
