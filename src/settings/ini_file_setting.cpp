@@ -60,7 +60,10 @@ BOOL IniFileSetting::ApplyDefault() {
 
 Status IniFileSetting::Read() {
     TracedCall call("IniFileSetting::Read");
-    TraceLog::Print(kPrintInfo, 0, "Reading setting [%s]...\n", NameForTrace());
+    // The two lines of every read are asked for first: a call to Print costs more than the asking.
+    if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+        TraceLog::Print(kPrintInfo, 0, "Reading setting [%s]...\n", NameForTrace());
+    }
     if (pStorage == nullptr) {
         TraceLog::Print(kPrintError, 0, "Storage is not defined.\n");
         return kStatusStorageFailure;
@@ -76,7 +79,9 @@ Status IniFileSetting::Read() {
         return kStatusNoMemory;
     }
     Status nStatus = pStorage->Read(&name, pFresh.get());
-    TraceLog::Print(kPrintInfo, 0, "Reading result: [%d]\n", static_cast<int>(nStatus));
+    if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+        TraceLog::Print(kPrintInfo, 0, "Reading result: [%d]\n", static_cast<int>(nStatus));
+    }
     if (nStatus != kStatusOk) {
         // The fresh value goes with this scope; the holder keeps what it had
         // unless the default replaces it.

@@ -25,7 +25,10 @@ TraceScope::TraceScope(const char* pchTextIn) {
             bCall = true;
         }
         pchText = pchTextIn;
-        TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
+        // Asked first: most scopes print nothing, and a call to Print costs more than the asking.
+        if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+            TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
+        }
         TraceLog::AddIndent(kScopeIndent);
     }
     g_nScopes.fetch_add(1);
@@ -37,7 +40,9 @@ TraceScope::~TraceScope() {
     }
     if (pchText != nullptr) {
         TraceLog::AddIndent(-kScopeIndent);
-        TraceLog::Print(kPrintInfo, 0, "} %s", pchText);
+        if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+            TraceLog::Print(kPrintInfo, 0, "} %s", pchText);
+        }
         pchText = nullptr;
     }
     if (bCall) {
