@@ -22,9 +22,6 @@ constexpr bool kSystemBlocks = true;
 constexpr bool kSystemBlocks = false;
 #endif
 
-// Allocations left before the switch trips; negative: never.
-int g_nAllocationsLeft = -1;
-
 // Blocks are multiples of the granule up to the largest class; larger ones
 // come from the system directly. Chunks are carved into blocks as needed.
 constexpr size_t kGranule = 16;
@@ -98,10 +95,9 @@ struct alignas(kGranule) BufferHeader {
 
 namespace SettingsMemory {
 
-bool MayAllocate() {
-    if (g_nAllocationsLeft < 0) {
-        return true;
-    }
+int detail::g_nAllocationsLeft = -1;
+
+bool detail::CountAllocation() {
     if (g_nAllocationsLeft == 0) {
         return false;
     }
@@ -110,11 +106,11 @@ bool MayAllocate() {
 }
 
 void FailAfter(int nAllowed) {
-    g_nAllocationsLeft = nAllowed < 0 ? 0 : nAllowed;
+    detail::g_nAllocationsLeft = nAllowed < 0 ? 0 : nAllowed;
 }
 
 void Restore() {
-    g_nAllocationsLeft = -1;
+    detail::g_nAllocationsLeft = -1;
 }
 
 void* Allocate(size_t cbSize) noexcept {

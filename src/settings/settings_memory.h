@@ -16,8 +16,16 @@
 
 namespace SettingsMemory {
 
+namespace detail {
+// Allocations left before the test switch trips; negative: never.
+extern int g_nAllocationsLeft;
+bool CountAllocation();
+}  // namespace detail
+
 // False when this allocation is to fail (the test switch below).
-bool MayAllocate();
+inline bool MayAllocate() {
+    return detail::g_nAllocationsLeft < 0 || detail::CountAllocation();
+}
 
 // Test use only: after nAllowed more allocations, every allocation of the
 // settings layer fails until Restore. The library itself never sets it.
