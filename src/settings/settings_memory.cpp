@@ -170,6 +170,14 @@ void BufferRelease::operator()(char* pchBuffer) const noexcept {
 }  // namespace SettingsMemory
 
 SettingsBuffer MakeBuffer(size_t cbSize) {
+    SettingsBuffer pchBuffer = MakeBlock(cbSize);
+    if (pchBuffer != nullptr) {
+        std::memset(pchBuffer.get(), 0, cbSize);
+    }
+    return pchBuffer;
+}
+
+SettingsBuffer MakeBlock(size_t cbSize) {
     if (!SettingsMemory::MayAllocate()) {
         return nullptr;
     }
@@ -182,7 +190,5 @@ SettingsBuffer MakeBuffer(size_t cbSize) {
         return nullptr;
     }
     pHeader->cbBlock = cbBlock;
-    auto* pchBuffer = reinterpret_cast<char*>(pHeader + 1);
-    std::memset(pchBuffer, 0, cbBlock - sizeof(BufferHeader));
-    return SettingsBuffer(pchBuffer);
+    return SettingsBuffer(reinterpret_cast<char*>(pHeader + 1));
 }

@@ -84,3 +84,5 @@ std::unique_ptr<T> MakeOwned(Args&&... args) {
 
 // A zero-filled byte buffer, or none when memory ran out.
 SettingsBuffer MakeBuffer(size_t cbSize);
+// The same without the filling: room for objects that are then made in it.
+SettingsBuffer MakeBlock(size_t cbSize);

@@ -5,6 +5,8 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
+#include <new>
+
 namespace {
 
 // None: the system's own test.
@@ -13,6 +15,26 @@ SettingsCodePage::LeadByteTest g_pfnIsLeadByte = nullptr;
 bool IsLeadByte(char ch) {
     BYTE chByte = static_cast<BYTE>(ch);
     return (g_pfnIsLeadByte != nullptr ? g_pfnIsLeadByte(chByte) : IsDBCSLeadByte(chByte)) != FALSE;
+}
+
+// What every block of the settings heap is aligned to, on either build.
+constexpr size_t kBlockAlignment = 8;
+
+// Rows that make an entry: a place the repository has, of a type it knows.
+template <typename Row>
+size_t EntriesOf(const Row* pTable) {
+    size_t nEntries = 0;
+    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+        if (SettingIndex(pRow->dwId) < kMaxTableEntries && (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
+            ++nEntries;
+        }
+    }
+    return nEntries;
+}
+
+template <typename T>
+T* SlotOf(const SettingsBuffer& pBlock, size_t nSlot) {
+    return reinterpret_cast<T*>(pBlock.get() + nSlot * sizeof(T));
 }
 
 }  // namespace
@@ -27,11 +49,29 @@ SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinitio
     if (pAttributeTable == nullptr || pSettingTable == nullptr) {
         return;
     }
-    for (const AttributeDefinition* pRow = pAttributeTable; pRow->dwId != kTableEnd; ++pRow) {
-        AddAttribute(*pRow);
+    // A block that cannot be made leaves all of its places empty.
+    static_assert(alignof(ValueHolder) <= kBlockAlignment && alignof(IniFileSetting) <= kBlockAlignment,
+                  "a block's entries need no more than its own alignment");
+    pAttributeBlock = MakeBlock(EntriesOf(pAttributeTable) * sizeof(ValueHolder));
+    if (pAttributeBlock != nullptr) {
+        for (const AttributeDefinition* pRow = pAttributeTable; pRow->dwId != kTableEnd; ++pRow) {
+            AddAttribute(*pRow);
+        }
     }
-    for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
-        AddSetting(*pRow, apStorageMap);
+    pSettingBlock = MakeBlock(EntriesOf(pSettingTable) * sizeof(IniFileSetting));
+    if (pSettingBlock != nullptr) {
+        for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
+            AddSetting(*pRow, apStorageMap);
+        }
+    }
+}
+
+SettingsRepository::~SettingsRepository() {
+    for (size_t n = nSettingsMade; n-- > 0;) {
+        SlotOf<IniFileSetting>(pSettingBlock, n)->~IniFileSetting();
+    }
+    for (size_t n = nAttributesMade; n-- > 0;) {
+        SlotOf<ValueHolder>(pAttributeBlock, n)->~ValueHolder();
     }
 }
 
@@ -40,8 +80,9 @@ void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
     if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
         return;
     }
-    apAttributes[dwIndex] = MakeOwned<ValueHolder>(row.nType, GetValidator(row.dwValidatorKind));
-    if (apAttributes[dwIndex] != nullptr && nAttributes < dwIndex + 1) {
+    void* pSlot = SlotOf<ValueHolder>(pAttributeBlock, nAttributesMade++);
+    apAttributes[dwIndex] = ::new (pSlot) ValueHolder(row.nType, GetValidator(row.dwValidatorKind));
+    if (nAttributes < dwIndex + 1) {
         nAttributes = dwIndex + 1;
     }
 }
@@ -54,23 +95,21 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     const Validator* pValidator = GetValidator(row.dwValidatorKind);
     SettingStorage* pStorage =
         row.dwStorageIndex != 0 && apStorageMap != nullptr ? apStorageMap[row.dwStorageIndex] : nullptr;
-    std::unique_ptr<IniFileSetting> pSetting;
+    void* pSlot = SlotOf<IniFileSetting>(pSettingBlock, nSettingsMade++);
+    IniFileSetting* pSetting;
     // A default taken from another entry comes later, at every read.
     bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
     if (!bFixedDefault) {
-        pSetting = MakeOwned<IniFileSetting>(row.nType, row.pchName, pStorage, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.nType, row.pchName, pStorage, pValidator);
     } else if (row.nType == kTypeInteger) {
-        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.nIntegerDefault, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.nIntegerDefault, pValidator);
     } else {
-        pSetting = MakeOwned<IniFileSetting>(row.pchName, pStorage, row.pchStringDefault, pValidator);
-    }
-    if (pSetting == nullptr) {
-        return;
+        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.pchStringDefault, pValidator);
     }
     if (IsSecretSetting(row.dwId)) {
         pSetting->MarkSecret();
     }
-    apSettings[dwIndex] = std::move(pSetting);
+    apSettings[dwIndex] = pSetting;
     apSettingRows[dwIndex] = &row;
     if (nSettings < dwIndex + 1) {
         nSettings = dwIndex + 1;
@@ -82,7 +121,7 @@ IniFileSetting* SettingsRepository::FindSetting(DWORD dwId, DWORD dwKindMask) {
         return nullptr;
     }
     DWORD dwIndex = SettingIndex(dwId);
-    return dwIndex < nSettings ? apSettings[dwIndex].get() : nullptr;
+    return dwIndex < nSettings ? apSettings[dwIndex] : nullptr;
 }
 
 BOOL SettingsRepository::IsSecret(DWORD dwId) {
@@ -96,7 +135,7 @@ ValueHolder* SettingsRepository::Find(DWORD dwId, DWORD dwKindMask) {
     }
     DWORD dwIndex = SettingIndex(dwId);
     if (SettingKind(dwId) == kKindAttribute) {
-        return dwIndex < nAttributes ? apAttributes[dwIndex].get() : nullptr;
+        return dwIndex < nAttributes ? apAttributes[dwIndex] : nullptr;
     }
     IniFileSetting* pSetting = FindSetting(dwId, dwKindMask);
     return pSetting != nullptr ? &pSetting->GetHolder() : nullptr;

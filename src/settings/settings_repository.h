@@ -34,6 +34,7 @@ public:
                        const SettingDefinition* pSettingTableIn, SettingStorage* const* apStorageMap);
     SettingsRepository(const SettingsRepository&) = delete;
     SettingsRepository& operator=(const SettingsRepository&) = delete;
+    ~SettingsRepository();
 
     // The entry's holder when the identifier is of this group and its kind
     // shares a bit with the mask (kAnyKindMask or kStoredKindMask); else none.
@@ -75,8 +76,15 @@ private:
     DWORD dwGroup;
     const AttributeDefinition* pAttributeTable;
     const SettingDefinition* pSettingTable;
-    std::array<std::unique_ptr<ValueHolder>, kMaxTableEntries> apAttributes;
-    std::array<std::unique_ptr<IniFileSetting>, kMaxTableEntries> apSettings;
+    // The holders of the attributes and the settings each live in one block
+    // of their own, in table order, made at construction: a suite makes many
+    // repositories, each of dozens of entries. The places point into them.
+    SettingsBuffer pAttributeBlock;
+    SettingsBuffer pSettingBlock;
+    size_t nAttributesMade = 0;
+    size_t nSettingsMade = 0;
+    std::array<ValueHolder*, kMaxTableEntries> apAttributes{};
+    std::array<IniFileSetting*, kMaxTableEntries> apSettings{};
     // The row each setting was made from, for its default source.
     std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows{};
     DWORD nAttributes = 0;

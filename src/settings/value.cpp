@@ -29,7 +29,7 @@ BOOL StringValue::SetText(const char* pchValue) {
         pchText = achInline;
         return TRUE;
     }
-    SettingsBuffer pchCopy = MakeBuffer(cbText);
+    SettingsBuffer pchCopy = MakeBlock(cbText);
     if (pchCopy == nullptr) {
         ReleaseHeapText();
         pchText = nullptr;
