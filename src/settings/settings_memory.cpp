@@ -86,10 +86,13 @@ void* Carve(size_t cbBlock) {
     return pBlock;
 }
 
-// A buffer's size goes before it, so that it can be given back without one.
-struct alignas(kGranule) BufferHeader {
+// A buffer's size goes before it, so that it can be given back without one;
+// a whole granule, so that the buffer keeps the block's alignment.
+struct BufferHeader {
     size_t cbBlock;
+    char achPad[kGranule - sizeof(size_t)];
 };
+static_assert(sizeof(BufferHeader) == kGranule, "a buffer's header is one granule");
 
 }  // namespace
 
