@@ -27,7 +27,7 @@ constexpr bool kSystemBlocks = false;
 constexpr size_t kGranule = 16;
 constexpr size_t kClassCount = 16;
 constexpr size_t kLargestBlock = kGranule * kClassCount;
-constexpr size_t kChunkSize = 32 * 1024;
+constexpr size_t kChunkSize = size_t{32} * 1024;
 
 struct FreeBlock {
     FreeBlock* pNext;

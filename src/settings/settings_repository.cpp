@@ -25,7 +25,8 @@ template <typename Row>
 size_t EntriesOf(const Row* pTable) {
     size_t nEntries = 0;
     for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
-        if (SettingIndex(pRow->dwId) < kMaxTableEntries && (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
+        if (SettingIndex(pRow->dwId) < kMaxTableEntries &&
+            (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
             ++nEntries;
         }
     }

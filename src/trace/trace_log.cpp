@@ -394,8 +394,8 @@ bool TraceLog::WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel) {
     // Nothing of any level is written: that holds for the rest of the call,
     // unless the options or the output change (each change clears it) or a
     // refresh may come. The host's debugger output is asked once per call anyway.
-    bool bNothing = !options.bTraceOn || !g_state.bOutputOn ||
-                    (g_state.pOutputFile == nullptr && DebugOutputDiscarded());
+    bool bNothing =
+        !options.bTraceOn || !g_state.bOutputOn || (g_state.pOutputFile == nullptr && DebugOutputDiscarded());
     if (bNothing) {
         // Only the call's own thread, which alone changes the state meanwhile.
         if (!bMayRefresh && g_dwCallThread.load(std::memory_order_relaxed) == GetCurrentThreadId()) {
