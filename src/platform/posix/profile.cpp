@@ -29,8 +29,6 @@
 
 namespace {
 
-using host_file::FoldCase;
-
 // The platform reads an integer through a text buffer of this size.
 const DWORD kIntegerTextSize = 30;
 const char kDefaultProfileName[] = "win.ini";
