@@ -95,7 +95,9 @@ const char kFile[] =
     "Number=  -42A\r\n"
     "Long=a value that is longer than any short text kept inside a string object\r\n"
     "[Second]\r\n"
-    "Other=1\r\n";
+    "Other=1\r\n"
+    "[A section with a name too long for a short string]\r\n"
+    "A key with a name too long for a short string=found\r\n";
 
 struct ReadCase {
     const char* pchName;
@@ -117,6 +119,8 @@ TEST(CachedReadTest, StringReadsOfALookedAtFileAllocateNothing) {
     const ReadCase cases[] = {
         {"key found", "General", "Key", "none", 64, "Value", 5},
         {"names trimmed and of another case", "  general ", " SPACED KEY ", "none", 64, "spaced value", 12},
+        {"long names", " a section with a name too long for a short string ",
+         "  A KEY with a name too long for a short string", "none", 64, "found", 5},
         {"key missing, with a default", "General", "Missing", "a default that is long enough to need the heap   ", 64,
          "a default that is long enough to need the heap", 46},
         {"section missing, with a quoted default", "Missing", "Key", "\"quoted default\"", 64, "quoted default", 14},
@@ -128,7 +132,8 @@ TEST(CachedReadTest, StringReadsOfALookedAtFileAllocateNothing) {
         {"key list", "General", nullptr, "none", 128, "Key\0Spaced Key\0Quoted\0Number\0Long\0", 34},
         {"key list cut", "General", nullptr, "none", 8, "Key\0Sp", 6},
         {"key list of a missing section", "Missing", nullptr, "none", 64, "none", 4},
-        {"section list", nullptr, nullptr, "none", 64, "General\0Second\0", 15},
+        {"section list", nullptr, nullptr, "none", 128,
+         "General\0Second\0A section with a name too long for a short string\0", 65},
     };
     TempDir dir;
     std::string strPath = dir.File("a folder name long enough for the heap.ini");
