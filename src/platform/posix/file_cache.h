@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,20 +38,94 @@ public:
     // missing file has the text of no bytes; a file that cannot be read gives
     // Failed and no text. A writer, who holds the lock, always looks.
     template <typename Parse>
-    ReadStatus Load(const std::string& strName, Locking locking, Parse fnParse, std::shared_ptr<const Text>& pText) {
+    ReadStatus Load(std::string_view strName, Locking locking, Parse fnParse, std::shared_ptr<const Text>& pText) {
         pText.reset();
         unsigned long long nEpoch = CurrentEpoch();
         if (nEpoch != 0 && locking == Locking::TakeReaderLock) {
             std::lock_guard<std::mutex> guard(mutex);
-            for (Entry& entry : aEntries) {
-                if (entry.nSeenEpoch == nEpoch && entry.strSeenName == strName) {
-                    entry.nLastUse = ++nUses;
-                    pText = entry.pText;
-                    return ReadStatus::Read;
-                }
+            const Entry* pEntry = FindSeen(strName, nEpoch);
+            if (pEntry != nullptr) {
+                pText = pEntry->pText;
+                return ReadStatus::Read;
             }
         }
-        ResolvedFile file = ResolveFile(strName);
+        return LoadLooking(strName, locking, fnParse, pText);
+    }
+
+    // Hands fnUse the text that Load gives (none when Failed) and returns
+    // Load's status. A version this call looked at already is used in place,
+    // under the cache's lock, without a copy: fnUse must be short and must
+    // not come back into the cache.
+    template <typename Parse, typename Use>
+    ReadStatus Read(std::string_view strName, Parse fnParse, Use fnUse) {
+        unsigned long long nEpoch = CurrentEpoch();
+        if (nEpoch != 0) {
+            std::lock_guard<std::mutex> guard(mutex);
+            const Entry* pEntry = FindSeen(strName, nEpoch);
+            if (pEntry != nullptr) {
+                fnUse(*pEntry->pText);
+                return ReadStatus::Read;
+            }
+        }
+        std::shared_ptr<const Text> pText;
+        ReadStatus status = LoadLooking(strName, Locking::TakeReaderLock, fnParse, pText);
+        if (pText) {
+            fnUse(*pText);
+        }
+        return status;
+    }
+
+    // What a write left in the file: its identity and bytes, and their text.
+    void Store(const std::string& strPath, const FileIdentity& identity, std::string&& strBytes,
+               std::shared_ptr<const Text> pText) {
+        Keep(strPath, strPath, identity, std::move(strBytes), std::move(pText));
+    }
+
+    void Forget(const std::string& strPath) {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (size_t n = 0; n < aEntries.size(); ++n) {
+            if (aEntries[n].strPath == strPath) {
+                aEntries.erase(aEntries.begin() + static_cast<std::ptrdiff_t>(n));
+                return;
+            }
+        }
+    }
+
+private:
+    // A suite has a handful of files; more than this and the least used goes.
+    static constexpr size_t kMaxEntries = 8;
+
+    struct Entry {
+        std::string strPath;
+        // The name the current epoch's look was made under.
+        std::string strSeenName;
+        unsigned long long nSeenEpoch = 0;
+        bool bPresent = false;  // false: the file was missing
+        FileIdentity identity;
+        bool bSettled = false;
+        std::string strBytes;
+        // Shared, so that a caller keeps its text while another thread replaces the entry.
+        std::shared_ptr<const Text> pText;
+        unsigned long long nLastUse = 0;
+    };
+
+    // The entry this epoch looked at under strName, marked as used; called with the lock held.
+    Entry* FindSeen(std::string_view strName, unsigned long long nEpoch) {
+        for (Entry& entry : aEntries) {
+            if (entry.nSeenEpoch == nEpoch && entry.strSeenName == strName) {
+                entry.nLastUse = ++nUses;
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // Load after the epoch's own look missed: looks at the file.
+    template <typename Parse>
+    ReadStatus LoadLooking(std::string_view strName, Locking locking, Parse fnParse,
+                           std::shared_ptr<const Text>& pText) {
+        unsigned long long nEpoch = CurrentEpoch();
+        ResolvedFile file = ResolveFile(std::string(strName));
         if (file.identity) {
             std::lock_guard<std::mutex> guard(mutex);
             Entry* pEntry = Find(file.strPath);
@@ -95,42 +170,8 @@ public:
         return ReadStatus::Read;
     }
 
-    // What a write left in the file: its identity and bytes, and their text.
-    void Store(const std::string& strPath, const FileIdentity& identity, std::string&& strBytes,
-               std::shared_ptr<const Text> pText) {
-        Keep(strPath, strPath, identity, std::move(strBytes), std::move(pText));
-    }
-
-    void Forget(const std::string& strPath) {
-        std::lock_guard<std::mutex> guard(mutex);
-        for (size_t n = 0; n < aEntries.size(); ++n) {
-            if (aEntries[n].strPath == strPath) {
-                aEntries.erase(aEntries.begin() + static_cast<std::ptrdiff_t>(n));
-                return;
-            }
-        }
-    }
-
-private:
-    // A suite has a handful of files; more than this and the least used goes.
-    static constexpr size_t kMaxEntries = 8;
-
-    struct Entry {
-        std::string strPath;
-        // The name the current epoch's look was made under.
-        std::string strSeenName;
-        unsigned long long nSeenEpoch = 0;
-        bool bPresent = false;  // false: the file was missing
-        FileIdentity identity;
-        bool bSettled = false;
-        std::string strBytes;
-        // Shared, so that a caller keeps its text while another thread replaces the entry.
-        std::shared_ptr<const Text> pText;
-        unsigned long long nLastUse = 0;
-    };
-
     // Records a version as looked at in this epoch under strName (none: missing).
-    void Keep(const std::string& strPath, const std::string& strName, const std::optional<FileIdentity>& identity,
+    void Keep(const std::string& strPath, std::string_view strName, const std::optional<FileIdentity>& identity,
               std::string&& strBytes, std::shared_ptr<const Text> pText) {
         bool bSettled = identity && IsSettled(*identity, NowNs());
         unsigned long long nEpoch = CurrentEpoch();

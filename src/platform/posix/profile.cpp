@@ -23,14 +23,11 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
-
-using host_file::EqualNoCase;
-using host_file::FoldCase;
 
 // The platform reads an integer through a text buffer of this size.
 const DWORD kIntegerTextSize = 30;
@@ -44,18 +41,20 @@ bool IsBlank(char ch) {
     return (uch >= '\t' && uch <= '\r') || uch == ' ' || uch == 0x1a;
 }
 
-std::string Trim(const char* pchBegin, const char* pchEnd) {
+std::string_view TrimView(const char* pchText) {
+    const char* pchBegin = pchText;
+    const char* pchEnd = pchText + std::strlen(pchText);
     while (pchBegin < pchEnd && IsBlank(*pchBegin)) {
         ++pchBegin;
     }
     while (pchEnd > pchBegin && IsBlank(pchEnd[-1])) {
         --pchEnd;
     }
-    return {pchBegin, pchEnd};
+    return {pchBegin, static_cast<size_t>(pchEnd - pchBegin)};
 }
 
 std::string Trim(const char* pchText) {
-    return Trim(pchText, pchText + std::strlen(pchText));
+    return std::string(TrimView(pchText));
 }
 
 // An ignored line is an entry the platform does not keep.
@@ -108,11 +107,138 @@ struct Section {
 
 const size_t kNoLine = static_cast<size_t>(-1);
 
-std::string Folded(const std::string& strName) {
-    std::string strFolded(strName);
-    std::transform(strFolded.begin(), strFolded.end(), strFolded.begin(), FoldCase);
-    return strFolded;
+const size_t kNoSection = static_cast<size_t>(-1);
+
+// Eight bytes of a name with their ASCII capitals made small, all at once:
+// a byte below 0x80 that is at least "A" and not beyond "Z" gains 0x20.
+uint64_t FoldedWord(uint64_t qwBytes) {
+    const uint64_t kEach = 0x0101010101010101ull;
+    uint64_t qwLow = qwBytes & (0x7f * kEach);
+    uint64_t qwFromA = qwLow + (0x80 - 'A') * kEach;
+    uint64_t qwBeyondZ = qwLow + (0x80 - 'Z' - 1) * kEach;
+    uint64_t qwCapitals = qwFromA & ~qwBeyondZ & ~qwBytes & (0x80 * kEach);
+    return qwBytes | (qwCapitals >> 2);
 }
+
+const size_t kWordSize = sizeof(uint64_t);
+
+uint64_t WordAt(const char* pch) {
+    uint64_t qwBytes;
+    std::memcpy(&qwBytes, pch, kWordSize);
+    return qwBytes;
+}
+
+// The bytes of strText from nAt on, fewer than eight, as one word; from one
+// load where the text is long enough: a copy of a few bytes to the stack and
+// a load of all eight stalls.
+uint64_t TailAt(std::string_view strText, size_t nAt) {
+    size_t cchLeft = strText.size() - nAt;
+    if (cchLeft > 0 && strText.size() >= kWordSize) {
+        return WordAt(strText.data() + strText.size() - kWordSize) >> ((kWordSize - cchLeft) * 8);
+    }
+    uint64_t qwBytes = 0;
+    for (size_t i = 0; i < cchLeft; ++i) {
+        qwBytes |= static_cast<uint64_t>(static_cast<unsigned char>(strText[nAt + i])) << (8 * i);
+    }
+    return qwBytes;
+}
+
+// A hash of the folded name, eight bytes a step: every read hashes the names
+// it is given, so this is on the path of every cached read.
+uint32_t NameHash(std::string_view strName) {
+    const uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    uint64_t qwHash = 0x9e3779b97f4a7c15ull ^ strName.size();
+    size_t n = 0;
+    for (; n + kWordSize <= strName.size(); n += kWordSize) {
+        qwHash = (qwHash ^ FoldedWord(WordAt(strName.data() + n))) * kMultiplier;
+        qwHash ^= qwHash >> 29;
+    }
+    qwHash = (qwHash ^ FoldedWord(TailAt(strName, n))) * kMultiplier;
+    return static_cast<uint32_t>(qwHash ^ (qwHash >> 32));
+}
+
+// Names compared without regard to ASCII case, eight bytes a step.
+bool SameName(std::string_view strFirst, std::string_view strSecond) {
+    if (strFirst.size() != strSecond.size()) {
+        return false;
+    }
+    size_t n = 0;
+    for (; n + kWordSize <= strFirst.size(); n += kWordSize) {
+        if (FoldedWord(WordAt(strFirst.data() + n)) != FoldedWord(WordAt(strSecond.data() + n))) {
+            return false;
+        }
+    }
+    return FoldedWord(TailAt(strFirst, n)) == FoldedWord(TailAt(strSecond, n));
+}
+
+// Names by the hash of their folded form, in open addressing: a lookup
+// compares the names of the few slots it probes, and copies none. The slots
+// are cut into regions, one for the sections and one for the keys of each
+// section, so that the reads of one section's keys stay near each other.
+class NameTable {
+public:
+    struct Region {
+        size_t nFirst = 0;
+        unsigned nBits = 0;  // 2^nBits slots; none before Reserve
+    };
+
+    // A new region with room for nItems names.
+    Region Reserve(size_t nItems) {
+        if (nItems >= kEmpty / 4) {
+            // A file this large could not have been parsed in the first place.
+            throw std::bad_alloc();
+        }
+        Region region{aSlots.size(), 1};
+        while ((size_t{1} << region.nBits) < nItems * 2) {
+            ++region.nBits;
+        }
+        aSlots.resize(aSlots.size() + (size_t{1} << region.nBits));
+        return region;
+    }
+
+    // Adds nIndex under its name, unless an earlier index has the same name:
+    // the first one wins. fnSameName tells whether a kept index has the name.
+    template <typename Same>
+    void Add(const Region& region, uint32_t nHash, size_t nIndex, Same fnSameName) {
+        Slot& slot = aSlots[Probe(region, nHash, fnSameName)];
+        if (slot.nIndex == kEmpty) {
+            slot = Slot{nHash, static_cast<uint32_t>(nIndex)};
+        }
+    }
+
+    // The index kept for the name, or kNoLine.
+    template <typename Same>
+    size_t Find(const Region& region, uint32_t nHash, Same fnSameName) const {
+        if (region.nBits == 0) {
+            return kNoLine;
+        }
+        uint32_t nIndex = aSlots[Probe(region, nHash, fnSameName)].nIndex;
+        return nIndex == kEmpty ? kNoLine : nIndex;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xffffffffu;
+
+    struct Slot {
+        uint32_t nHash = 0;
+        uint32_t nIndex = kEmpty;
+    };
+
+    // The slot that holds the name, or the empty one where it would go.
+    template <typename Same>
+    size_t Probe(const Region& region, uint32_t nHash, Same fnSameName) const {
+        size_t nMask = (size_t{1} << region.nBits) - 1;
+        size_t nSlot = static_cast<uint32_t>(nHash * 0x9e3779b1u) >> (32 - region.nBits);
+        for (;; nSlot = (nSlot + 1) & nMask) {
+            const Slot& slot = aSlots[region.nFirst + nSlot];
+            if (slot.nIndex == kEmpty || (slot.nHash == nHash && fnSameName(slot.nIndex))) {
+                return region.nFirst + nSlot;
+            }
+        }
+    }
+
+    std::vector<Slot> aSlots;
+};
 
 bool IsComment(const Line& line) {
     return !line.strName.empty() && line.strName[0] == ';';
@@ -184,30 +310,34 @@ public:
     const std::vector<Section>& Sections() const { return aSections; }
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
-    // The first section of the name.
-    const Section* FindSection(const std::string& strName) const {
-        auto it = mapSections.find(Folded(strName));
-        return it != mapSections.end() ? &aSections[it->second.front()] : nullptr;
+    // The first section of the name, or kNoSection.
+    size_t FindSectionIndex(std::string_view strName) const {
+        size_t nSection = names.Find(sectionRegion, NameHash(strName),
+                                     [&](size_t nKept) { return SameName(aSections[nKept].strName, strName); });
+        return nSection == kNoLine ? kNoSection : nSection;
+    }
+
+    const Section* FindSection(std::string_view strName) const {
+        size_t nSection = FindSectionIndex(strName);
+        return nSection != kNoSection ? &aSections[nSection] : nullptr;
     }
 
     // Every section of the name, in file order.
-    std::vector<size_t> SectionsNamed(const std::string& strName) const {
-        auto it = mapSections.find(Folded(strName));
-        return it != mapSections.end() ? it->second : std::vector<size_t>();
+    std::vector<size_t> SectionsNamed(std::string_view strName) const {
+        std::vector<size_t> aNamed;
+        for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
+            if (IsMatchable(aSections[nSection]) && SameName(aSections[nSection].strName, strName)) {
+                aNamed.push_back(nSection);
+            }
+        }
+        return aNamed;
     }
 
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
-    size_t FindEntry(const Section& section, const std::string& strKey) const {
-        unsigned nKeyHash = NameHash(strKey);
-        for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
-            const Line& line = aLines[nLine];
-            if (aNameHashes[nLine] == nKeyHash && line.kind == LineKind::Entry && line.bNameExact &&
-                EqualNoCase(line.strName, strKey)) {
-                return nLine;
-            }
-        }
-        return kNoLine;
+    size_t FindEntry(size_t nSection, std::string_view strKey) const {
+        return names.Find(aKeyRegions[nSection], NameHash(strKey),
+                          [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
     }
 
     // Where a new key of the section goes: after its last key, so that
@@ -435,27 +565,35 @@ private:
         aUnits.clear();
         aUnits.shrink_to_fit();
         // A kept text answers many lookups; a name that cannot be matched is left out.
+        sectionRegion = names.Reserve(aSections.size());
+        aKeyRegions.reserve(aSections.size());
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             const Section& section = aSections[nSection];
-            if (section.nHeader == kNoLine || aLines[section.nHeader].bNameExact) {
-                mapSections[Folded(section.strName)].push_back(nSection);
+            if (IsMatchable(section)) {
+                names.Add(sectionRegion, NameHash(section.strName), nSection,
+                          [&](size_t nKept) { return SameName(aSections[nKept].strName, section.strName); });
             }
-        }
-        aNameHashes.reserve(aLines.size());
-        for (const Line& line : aLines) {
-            aNameHashes.push_back(NameHash(line.strName));
+            size_t nKeys = 0;
+            for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
+                nKeys += IsKey(aLines[nLine]) ? 1 : 0;
+            }
+            NameTable::Region keys = names.Reserve(nKeys);
+            aKeyRegions.push_back(keys);
+            for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
+                const Line& line = aLines[nLine];
+                if (IsKey(line)) {
+                    names.Add(keys, NameHash(line.strName), nLine,
+                              [&](size_t nKept) { return SameName(aLines[nKept].strName, line.strName); });
+                }
+            }
         }
     }
 
-    // FNV-1a of the folded name: a key search compares the names of the few
-    // lines whose hash matches, not of every line of the section.
-    static unsigned NameHash(const std::string& strName) {
-        unsigned nHash = 2166136261u;
-        for (char ch : strName) {
-            nHash = (nHash ^ static_cast<unsigned char>(FoldCase(ch))) * 16777619u;
-        }
-        return nHash;
+    bool IsMatchable(const Section& section) const {
+        return section.nHeader == kNoLine || aLines[section.nHeader].bNameExact;
     }
+
+    static bool IsKey(const Line& line) { return line.kind == LineKind::Entry && line.bNameExact; }
 
     bool IsBlankUnit(size_t nUnit) const { return aUnits[nUnit].bExact && IsBlank(aUnits[nUnit].ch); }
 
@@ -530,17 +668,18 @@ private:
     std::vector<Unit> aUnits;
     std::vector<Line> aLines;
     std::vector<Section> aSections;
-    // NameHash of each line's name, by line.
-    std::vector<unsigned> aNameHashes;
-    // Each section name, folded, to its sections in file order.
-    std::unordered_map<std::string, std::vector<size_t>> mapSections;
+    // The first section of each name; the first key of each name in each section.
+    NameTable names;
+    NameTable::Region sectionRegion;
+    std::vector<NameTable::Region> aKeyRegions;  // by section
 };
 
 // A relative name without a folder lives in the Windows directory, as on the
 // platform; an empty name names no file at all. Links are not followed yet.
-std::string ProfilePath(LPCSTR pchFileName) {
-    std::string strName = pchFileName != nullptr ? pchFileName : kDefaultProfileName;
-    if (strName.empty() || strName.find('/') != std::string::npos) {
+// A name with a folder is used as given; strJoined holds any other.
+std::string_view ProfilePath(LPCSTR pchFileName, std::string& strJoined) {
+    std::string_view strName = pchFileName != nullptr ? pchFileName : kDefaultProfileName;
+    if (strName.empty() || strName.find('/') != std::string_view::npos) {
         return strName;
     }
     char szWindowsDir[MAX_PATH];
@@ -548,11 +687,12 @@ std::string ProfilePath(LPCSTR pchFileName) {
     if (cchDir == 0 || cchDir >= MAX_PATH) {
         return strName;
     }
-    std::string strDir(szWindowsDir, cchDir);
-    if (strDir.back() != '/') {
-        strDir += '/';
+    strJoined.assign(szWindowsDir, cchDir);
+    if (strJoined.back() != '/') {
+        strJoined += '/';
     }
-    return strDir + strName;
+    strJoined += strName;
+    return strJoined;
 }
 
 using ProfileCache = host_file::FileCache<IniText>;
@@ -566,10 +706,38 @@ std::shared_ptr<const IniText> ParseProfile(std::string strBytes) {
     return std::make_shared<const IniText>(std::move(strBytes));
 }
 
-// What the platform copies for a value or default into a buffer of dwSize
-// characters: one pair of matching quotes around the whole text goes, and the
-// closing one only when the text fits (a quirk callers of small buffers see).
-std::string CopyEntry(const std::string& strText, DWORD dwSize) {
+// The caller's buffer of dwSize characters (at least 2), filled from its
+// start; the text in it is always cut to dwSize - 1 characters.
+class ReturnedText {
+public:
+    ReturnedText(LPSTR pchBufferIn, DWORD dwSizeIn) : pchBuffer(pchBufferIn), dwSize(dwSizeIn) {}
+
+    DWORD Size() const { return dwSize; }
+
+    void Append(const char* pchText, size_t cchText) {
+        size_t cch = std::min(cchText, dwSize - 1 - cchLength);
+        std::memcpy(pchBuffer + cchLength, pchText, cch);
+        cchLength += cch;
+    }
+
+    void CutTo(size_t cch) { cchLength = std::min(cchLength, cch); }
+
+    // Ends the text with a zero; its length.
+    DWORD Finish() {
+        pchBuffer[cchLength] = '\0';
+        return static_cast<DWORD>(cchLength);
+    }
+
+private:
+    LPSTR pchBuffer;
+    DWORD dwSize;
+    size_t cchLength = 0;
+};
+
+// What the platform copies for a value or default: one pair of matching
+// quotes around the whole text goes, and the closing one only when the text
+// fits (a quirk callers of small buffers see).
+void CopyEntry(std::string_view strText, ReturnedText& returned) {
     size_t nSkip = 0;
     bool bQuoted = false;
     if (strText.size() >= 2 && (strText[0] == '"' || strText[0] == '\'') && strText.back() == strText[0]) {
@@ -577,108 +745,127 @@ std::string CopyEntry(const std::string& strText, DWORD dwSize) {
         bQuoted = true;
     }
     size_t cchSource = strText.size() - nSkip;
-    std::string strOut = strText.substr(nSkip, std::min<size_t>(cchSource, dwSize - 1));
-    if (bQuoted && dwSize >= cchSource && !strOut.empty()) {
-        strOut.pop_back();
+    size_t cchCopied = std::min<size_t>(cchSource, returned.Size() - 1);
+    if (bQuoted && returned.Size() >= cchSource && cchCopied > 0) {
+        --cchCopied;
     }
-    return strOut;
+    returned.Append(strText.data() + nSkip, cchCopied);
 }
 
 // The default loses its trailing spaces (tabs stay), though never its first character.
-std::string PrepareDefault(LPCSTR pchDefault) {
-    std::string strDefault = pchDefault != nullptr ? pchDefault : "";
+std::string_view PrepareDefault(LPCSTR pchDefault) {
+    std::string_view strDefault = pchDefault != nullptr ? pchDefault : "";
     size_t cch = strDefault.size();
     while (cch > 1 && strDefault[cch - 1] == ' ') {
         --cch;
     }
-    strDefault.resize(cch);
-    return strDefault;
+    return strDefault.substr(0, cch);
 }
 
-// The names of all sections, each ending in a zero, for a buffer of dwSize (at least 2).
-// When they do not fit, the last one is cut and the count is dwSize - 2.
-std::string ListSections(const IniText& text, DWORD dwSize) {
-    std::string strOut;
-    size_t cchLeft = dwSize - 1;
+// The names of all sections, each ending in a zero. When they do not fit,
+// the last one is cut and the count is the buffer's size - 2.
+void ListSections(const IniText& text, ReturnedText& returned) {
+    size_t cchLeft = returned.Size() - 1;
     for (const Section& section : text.Sections()) {
         if (section.strName.empty()) {
             continue;
         }
         size_t cchName = section.strName.size() + 1;
         if (cchName >= cchLeft) {
-            strOut.append(section.strName, 0, cchLeft - 1);
-            return strOut;
+            returned.Append(section.strName.data(), cchLeft - 1);
+            return;
         }
-        strOut += section.strName;
-        strOut += '\0';
+        returned.Append(section.strName.data(), cchName);
         cchLeft -= cchName;
     }
-    return strOut;
 }
 
-// The keys of a section that have a value, comments left out, each ending in a
-// zero; names are given as they stand, quotes included.
-std::string ListKeys(const IniText& text, const Section& section, DWORD dwSize) {
-    std::string strOut;
+bool IsListedKey(const Line& line) {
+    return line.kind == LineKind::Entry && line.bHasValue && !IsComment(line);
+}
+
+// The keys of a section that have a value, comments left out, each ending in
+// a zero; names are given as they stand, quotes included. A list that would
+// start with an empty name reads as no list: false, and nothing written.
+bool ListKeys(const IniText& text, const Section& section, ReturnedText& returned) {
+    DWORD dwSize = returned.Size();
+    size_t nFirstListed = section.nFirst;
+    while (nFirstListed < section.nLast && !IsListedKey(text.LineAt(nFirstListed))) {
+        ++nFirstListed;
+    }
+    if (dwSize <= 2 || nFirstListed == section.nLast || text.LineAt(nFirstListed).strName.empty()) {
+        return false;
+    }
     size_t cchLeft = dwSize;
-    for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
+    for (size_t nLine = nFirstListed; nLine < section.nLast; ++nLine) {
         if (cchLeft <= 2) {
             break;
         }
         const Line& line = text.LineAt(nLine);
-        if (line.kind != LineKind::Entry || !line.bHasValue || IsComment(line)) {
+        if (!IsListedKey(line)) {
             continue;
         }
-        std::string strName = line.strName.substr(0, cchLeft - 2);
-        strOut += strName;
-        strOut += '\0';
-        cchLeft -= strName.size() + 1;
+        size_t cchName = std::min(line.strName.size(), cchLeft - 2);
+        returned.Append(line.strName.data(), cchName);
+        returned.Append("", 1);
+        cchLeft -= cchName + 1;
         if (cchLeft < 2) {
             break;
         }
     }
     if (cchLeft <= 1) {
         // Cut: the count leaves out the zero that ends the cut name.
-        strOut.resize(dwSize - 2);
+        returned.CutTo(dwSize - 2);
     }
-    return strOut;
+    return true;
 }
 
-// The text GetPrivateProfileStringA hands back for a buffer of dwSize (at least 2).
-// A read of a key trims the names it is given; a key list takes the section
-// name as it stands, and its default keeps its blanks.
-std::string LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, DWORD dwSize) {
+// The text GetPrivateProfileStringA hands back. A read of a key trims the
+// names it is given; a key list takes the section name as it stands, and its
+// default keeps its blanks.
+void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, ReturnedText& returned) {
     if (pchSection == nullptr) {
-        return ListSections(text, dwSize);
+        ListSections(text, returned);
+        return;
     }
     if (pchKey == nullptr) {
         const Section* pSection = text.FindSection(pchSection);
-        if (pSection != nullptr) {
-            std::string strKeys = ListKeys(text, *pSection, dwSize);
-            // A list that starts with an empty name reads as no list.
-            if (!strKeys.empty() && strKeys[0] != '\0') {
-                return strKeys;
-            }
+        if (pSection == nullptr || !ListKeys(text, *pSection, returned)) {
+            CopyEntry(pchDefault != nullptr ? pchDefault : "", returned);
         }
-        return CopyEntry(pchDefault != nullptr ? pchDefault : "", dwSize);
+        return;
     }
-    const Section* pSection = text.FindSection(Trim(pchSection));
-    if (pSection != nullptr) {
-        size_t nLine = text.FindEntry(*pSection, Trim(pchKey));
+    size_t nSection = text.FindSectionIndex(TrimView(pchSection));
+    if (nSection != kNoSection) {
+        size_t nLine = text.FindEntry(nSection, TrimView(pchKey));
         if (nLine != kNoLine && text.LineAt(nLine).bHasValue) {
-            return CopyEntry(text.LineAt(nLine).strValue, dwSize);
+            CopyEntry(text.LineAt(nLine).strValue, returned);
+            return;
         }
     }
-    return CopyEntry(PrepareDefault(pchDefault), dwSize);
+    CopyEntry(PrepareDefault(pchDefault), returned);
 }
 
-// A file that cannot be read reads as one without sections or keys.
-std::shared_ptr<const IniText> ReadProfile(const std::string& strPath) {
-    std::shared_ptr<const IniText> pText;
+// What a file that cannot be read, or no file, reads as.
+const IniText& EmptyProfile() {
+    static const IniText s_empty{std::string()};
+    return s_empty;
+}
+
+// Hands fnUse the text of the file; one that cannot be read reads as one
+// without sections or keys.
+template <typename Use>
+void ReadProfile(std::string_view strPath, Use fnUse) {
+    bool bUsed = false;
     if (!strPath.empty()) {
-        TheProfileCache().Load(strPath, ProfileCache::Locking::TakeReaderLock, ParseProfile, pText);
+        TheProfileCache().Read(strPath, ParseProfile, [&](const IniText& text) {
+            bUsed = true;
+            fnUse(text);
+        });
     }
-    return pText ? pText : ParseProfile(std::string());
+    if (!bUsed) {
+        fnUse(EmptyProfile());
+    }
 }
 
 // A key's line: the value as given, but where the name holds "=" its
@@ -714,7 +901,7 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
     if (pchValue == nullptr) {
         // The key goes from the first section of the name that has it.
         for (size_t nSection : text.SectionsNamed(pchSection)) {
-            size_t nLine = text.FindEntry(text.Sections()[nSection], pchKey);
+            size_t nLine = text.FindEntry(nSection, pchKey);
             if (nLine != kNoLine) {
                 text.Replace(text.LineAt(nLine).nStart, text.LineAt(nLine).nNext, std::string());
                 bChanged = true;
@@ -723,16 +910,16 @@ bool ApplyWrite(IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue
         }
         return true;
     }
-    const Section* pFound = text.FindSection(Trim(pchSection));
-    if (pFound == nullptr) {
+    size_t nSection = text.FindSectionIndex(TrimView(pchSection));
+    if (nSection == kNoSection) {
         size_t nEnd = text.TerminatedEnd();
         text.Replace(nEnd, nEnd,
                      text.Encode("[" + Trim(pchSection) + "]" + kLineEnd + EntryText(Trim(pchKey), pchValue)));
         bChanged = true;
         return true;
     }
-    Section section = *pFound;
-    size_t nLine = text.FindEntry(section, Trim(pchKey));
+    Section section = text.Sections()[nSection];
+    size_t nLine = text.FindEntry(nSection, TrimView(pchKey));
     if (nLine != kNoLine) {
         const Line& line = text.LineAt(nLine);
         // The same value, but for leading blanks, leaves the file as it is.
@@ -755,7 +942,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     if (pchSection == nullptr) {
         return FALSE;
     }
-    std::string strName = ProfilePath(pchFileName);
+    std::string strJoined;
+    std::string strName(ProfilePath(pchFileName, strJoined));
     if (strName.empty()) {
         return FALSE;
     }
@@ -809,22 +997,21 @@ DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefau
         pchReturned[0] = '\0';
         return 0;
     }
-    std::string strOut;
+    // A file served from the cache costs no allocation: the text goes
+    // straight from the parsed file into the buffer.
+    ReturnedText returned(pchReturned, dwSize);
     try {
-        std::shared_ptr<const IniText> pText = ReadProfile(ProfilePath(pchFileName));
-        strOut = LookUp(*pText, pchSection, pchKey, pchDefault, dwSize);
+        std::string strJoined;
+        ReadProfile(ProfilePath(pchFileName, strJoined),
+                    [&](const IniText& text) { LookUp(text, pchSection, pchKey, pchDefault, returned); });
     } catch (const std::bad_alloc&) {
         // Without memory the file cannot be read: it reads as empty.
-        try {
-            strOut = pchSection != nullptr ? CopyEntry(PrepareDefault(pchDefault), dwSize) : std::string();
-        } catch (const std::bad_alloc&) {
-            strOut.clear();
+        returned.CutTo(0);
+        if (pchSection != nullptr) {
+            CopyEntry(PrepareDefault(pchDefault), returned);
         }
     }
-    size_t cchOut = std::min<size_t>(strOut.size(), dwSize - 1);
-    std::memcpy(pchReturned, strOut.data(), cchOut);
-    pchReturned[cchOut] = '\0';
-    return static_cast<DWORD>(cchOut);
+    return returned.Finish();
 }
 
 // ---- GetPrivateProfileIntA ----------------------------------------------------
