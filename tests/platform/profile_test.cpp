@@ -1,12 +1,14 @@
 // The private-profile (INI) calls. In the Windows build the same tables run
 // against the system's own implementation, which makes them a check of what
 // we expect from it; in the host build they check our layer.
+#include "platform/call_snapshot.h"
 #include "platform/platform.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,32 @@ TEST_F(ProfileTest, StringReadsFollowThePlatformRules) {
         std::string strText = ReadText(c.pchSection, c.pchKey, c.pchDefault, c.dwSize, &dwResult);
         EXPECT_EQ(strText, c.pchExpected);
         EXPECT_EQ(dwResult, std::strlen(c.pchExpected));
+    }
+}
+
+// A series of reads, as a program makes them, in and out of the file's order:
+// each finds the first key of its name in the first section of its name.
+TEST_F(ProfileTest, ReadsInAnyOrderFindTheFirstKeyOfTheFirstSection) {
+    WriteIni("[S]\r\nA=1\r\nB=2\r\nA=3\r\nC=4\r\n[T]\r\nA=5\r\nB=6\r\n[S]\r\nD=7\r\nA=8\r\n");
+    const struct {
+        const char* pchSection;
+        const char* pchKey;
+        const char* pchExpected;
+    } reads[] = {
+        {"S", "A", "1"},        {"S", "B", "2"}, {"S", "A", "1"},        {"S", "C", "4"}, {"S", "A", "1"},
+        {"T", "A", "5"},        {"T", "B", "6"}, {"S", "D", "<absent>"}, {"s", "a", "1"}, {"S", "B", "2"},
+        {"T", "C", "<absent>"}, {"S", "C", "4"}, {"T", "B", "6"},        {"T", "A", "5"}, {"S", "B", "2"},
+    };
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        // Inside one call of the library, and as calls of their own.
+        std::optional<platform::CallSnapshot> snapshot;
+        if (nRound == 0) {
+            snapshot.emplace();
+        }
+        for (size_t n = 0; n < sizeof(reads) / sizeof(reads[0]); ++n) {
+            SCOPED_TRACE(testing::Message() << "round " << nRound << ", read " << n);
+            EXPECT_EQ(reads[n].pchExpected, Read(reads[n].pchSection, reads[n].pchKey));
+        }
     }
 }
 

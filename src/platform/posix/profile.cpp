@@ -17,6 +17,7 @@
 #include "platform/posix/host_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -197,13 +198,16 @@ public:
     }
 
     // Adds nIndex under its name, unless an earlier index has the same name:
-    // the first one wins. fnSameName tells whether a kept index has the name.
+    // the first one wins, and only then is the answer true. fnSameName tells
+    // whether a kept index has the name.
     template <typename Same>
-    void Add(const Region& region, uint32_t nHash, size_t nIndex, Same fnSameName) {
+    bool Add(const Region& region, uint32_t nHash, size_t nIndex, Same fnSameName) {
         Slot& slot = aSlots[Probe(region, nHash, fnSameName)];
-        if (slot.nIndex == kEmpty) {
-            slot = Slot{nHash, static_cast<uint32_t>(nIndex)};
+        if (slot.nIndex != kEmpty) {
+            return false;
         }
+        slot = Slot{nHash, static_cast<uint32_t>(nIndex)};
+        return true;
     }
 
     // The index kept for the name, or kNoLine.
@@ -301,6 +305,23 @@ uint32_t DecodeUtf8(const std::string& strBytes, size_t& nPos) {
     return uChar;
 }
 
+// Where the next lookup of a series is likely to be: atomic, as the readers
+// of a kept text may be several, and copied as a plain number with the text.
+class LookupHint {
+public:
+    LookupHint() = default;
+    LookupHint(const LookupHint& other) : nIndex(other.Get()) {}
+    LookupHint& operator=(const LookupHint& other) {
+        Set(other.Get());
+        return *this;
+    }
+    size_t Get() const { return nIndex.load(std::memory_order_relaxed); }
+    void Set(size_t nNew) const { nIndex.store(nNew, std::memory_order_relaxed); }
+
+private:
+    mutable std::atomic<size_t> nIndex{static_cast<size_t>(-1)};
+};
+
 // One file's content, split into lines and sections.
 class IniText {
 public:
@@ -310,11 +331,21 @@ public:
     const std::vector<Section>& Sections() const { return aSections; }
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
-    // The first section of the name, or kNoSection.
+    // The first section of the name, or kNoSection. A program reads a
+    // section's keys one after the other: the section found last is tried first.
     size_t FindSectionIndex(std::string_view strName) const {
+        size_t nHinted = sectionHint.Get();
+        if (nHinted < aSections.size() && abSectionFound[nHinted] != 0 &&
+            SameName(aSections[nHinted].strName, strName)) {
+            return nHinted;
+        }
         size_t nSection = names.Find(sectionRegion, NameHash(strName),
                                      [&](size_t nKept) { return SameName(aSections[nKept].strName, strName); });
-        return nSection == kNoLine ? kNoSection : nSection;
+        if (nSection == kNoLine) {
+            return kNoSection;
+        }
+        sectionHint.Set(nSection);
+        return nSection;
     }
 
     const Section* FindSection(std::string_view strName) const {
@@ -335,9 +366,22 @@ public:
 
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
+    // Keys are mostly read in the order of the file: the line after the one
+    // found last is tried first, and taken when it is its name's first key.
     size_t FindEntry(size_t nSection, std::string_view strKey) const {
-        return names.Find(aKeyRegions[nSection], NameHash(strKey),
-                          [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
+        const Section& section = aSections[nSection];
+        size_t nHinted = lineHint.Get();
+        if (nHinted >= section.nFirst && nHinted < section.nLast && abLineFound[nHinted] != 0 &&
+            SameName(aLines[nHinted].strName, strKey)) {
+            lineHint.Set(nHinted + 1);
+            return nHinted;
+        }
+        size_t nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
+                                  [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
+        if (nLine != kNoLine) {
+            lineHint.Set(nLine + 1);
+        }
+        return nLine;
     }
 
     // Where a new key of the section goes: after its last key, so that
@@ -567,11 +611,16 @@ private:
         // A kept text answers many lookups; a name that cannot be matched is left out.
         sectionRegion = names.Reserve(aSections.size());
         aKeyRegions.reserve(aSections.size());
+        abSectionFound.assign(aSections.size(), 0);
+        abLineFound.assign(aLines.size(), 0);
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             const Section& section = aSections[nSection];
             if (IsMatchable(section)) {
-                names.Add(sectionRegion, NameHash(section.strName), nSection,
-                          [&](size_t nKept) { return SameName(aSections[nKept].strName, section.strName); });
+                abSectionFound[nSection] =
+                    names.Add(sectionRegion, NameHash(section.strName), nSection,
+                              [&](size_t nKept) { return SameName(aSections[nKept].strName, section.strName); })
+                        ? 1
+                        : 0;
             }
             size_t nKeys = 0;
             for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
@@ -582,8 +631,11 @@ private:
             for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
                 const Line& line = aLines[nLine];
                 if (IsKey(line)) {
-                    names.Add(keys, NameHash(line.strName), nLine,
-                              [&](size_t nKept) { return SameName(aLines[nKept].strName, line.strName); });
+                    abLineFound[nLine] =
+                        names.Add(keys, NameHash(line.strName), nLine,
+                                  [&](size_t nKept) { return SameName(aLines[nKept].strName, line.strName); })
+                            ? 1
+                            : 0;
                 }
             }
         }
@@ -672,6 +724,11 @@ private:
     NameTable names;
     NameTable::Region sectionRegion;
     std::vector<NameTable::Region> aKeyRegions;  // by section
+    // 1 for each section and line that the table gives for its name.
+    std::vector<uint8_t> abSectionFound;
+    std::vector<uint8_t> abLineFound;
+    LookupHint sectionHint;
+    LookupHint lineHint;
 };
 
 // A relative name without a folder lives in the Windows directory, as on the
