@@ -158,18 +158,23 @@ uint32_t NameHash(std::string_view strName) {
     return static_cast<uint32_t>(qwHash ^ (qwHash >> 32));
 }
 
-// Names compared without regard to ASCII case, eight bytes a step.
+// Names compared without regard to ASCII case, eight bytes a step; a
+// program mostly spells a name as the file does, so equal bytes come first.
+bool SameWord(uint64_t qwFirst, uint64_t qwSecond) {
+    return qwFirst == qwSecond || FoldedWord(qwFirst) == FoldedWord(qwSecond);
+}
+
 bool SameName(std::string_view strFirst, std::string_view strSecond) {
     if (strFirst.size() != strSecond.size()) {
         return false;
     }
     size_t n = 0;
     for (; n + kWordSize <= strFirst.size(); n += kWordSize) {
-        if (FoldedWord(WordAt(strFirst.data() + n)) != FoldedWord(WordAt(strSecond.data() + n))) {
+        if (!SameWord(WordAt(strFirst.data() + n), WordAt(strSecond.data() + n))) {
             return false;
         }
     }
-    return FoldedWord(TailAt(strFirst, n)) == FoldedWord(TailAt(strSecond, n));
+    return n == strFirst.size() || SameWord(TailAt(strFirst, n), TailAt(strSecond, n));
 }
 
 // Names by the hash of their folded form, in open addressing: a lookup
