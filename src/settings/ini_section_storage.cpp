@@ -72,7 +72,10 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
         if (cchRead == 0 || std::strcmp(szText, kMissingText) == 0) {
             return kStatusStorageFailure;
         }
-        return static_cast<StringValue*>(pValue)->SetText(szText) ? kStatusOk : kStatusNoMemory;
+        // The call's count is the text's length (a zero byte in it ends the
+        // text all the same); never beyond the buffer.
+        size_t cchText = cchRead < kTextSize ? cchRead : kTextSize - 1;
+        return static_cast<StringValue*>(pValue)->SetText(szText, cchText) ? kStatusOk : kStatusNoMemory;
     }
     return kStatusStorageFailure;
 }

@@ -19,9 +19,16 @@ BOOL StringValue::SetText(const char* pchValue) {
         pchText = nullptr;
         return TRUE;
     }
+    return SetText(pchValue, std::strlen(pchValue));
+}
+
+BOOL StringValue::SetText(const char* pchValue, size_t cchValue) {
+    if (pchValue == nullptr) {
+        return SetText(nullptr);
+    }
     // The copy is made before the old text goes, so that a value can be given
     // its own text; the outcome is the same as releasing first.
-    size_t cbText = std::strlen(pchValue) + 1;
+    size_t cbText = cchValue + 1;
     if (cbText <= kInlineSize) {
         // Moved, not copied: the text may be this value's own.
         std::memmove(achInline, pchValue, cbText);

@@ -56,6 +56,8 @@ public:
     // 1 with a copy of the text (none leaves the value without text); 0 when
     // memory ran out, and the value is then without text.
     BOOL SetText(const char* pchValue);
+    // The same for a text whose length (without its terminator) is known.
+    BOOL SetText(const char* pchValue, size_t cchValue);
 
     // The longest text, terminator included, that needs no memory of its own:
     // the value is then one line of the cache.
