@@ -168,6 +168,9 @@ bool SameName(std::string_view strFirst, std::string_view strSecond) {
     if (strFirst.size() != strSecond.size()) {
         return false;
     }
+    if (std::memcmp(strFirst.data(), strSecond.data(), strFirst.size()) == 0) {
+        return true;
+    }
     size_t n = 0;
     for (; n + kWordSize <= strFirst.size(); n += kWordSize) {
         if (!SameWord(WordAt(strFirst.data() + n), WordAt(strSecond.data() + n))) {
