@@ -624,11 +624,9 @@ private:
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             const Section& section = aSections[nSection];
             if (IsMatchable(section)) {
-                abSectionFound[nSection] =
+                abSectionFound[nSection] = static_cast<uint8_t>(
                     names.Add(sectionRegion, NameHash(section.strName), nSection,
-                              [&](size_t nKept) { return SameName(aSections[nKept].strName, section.strName); })
-                        ? 1
-                        : 0;
+                              [&](size_t nKept) { return SameName(aSections[nKept].strName, section.strName); }));
             }
             size_t nKeys = 0;
             for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
@@ -640,10 +638,9 @@ private:
                 const Line& line = aLines[nLine];
                 if (IsKey(line)) {
                     abLineFound[nLine] =
-                        names.Add(keys, NameHash(line.strName), nLine,
-                                  [&](size_t nKept) { return SameName(aLines[nKept].strName, line.strName); })
-                            ? 1
-                            : 0;
+                        static_cast<uint8_t>(names.Add(keys, NameHash(line.strName), nLine, [&](size_t nKept) {
+                            return SameName(aLines[nKept].strName, line.strName);
+                        }));
                 }
             }
         }
