@@ -162,6 +162,10 @@ size_t ChunksHeld() {
     return g_nChunks;
 }
 
+bool KeepsBlocks() {
+    return !kSystemBlocks;
+}
+
 void BufferRelease::operator()(char* pchBuffer) const noexcept {
     if (pchBuffer == nullptr) {
         return;

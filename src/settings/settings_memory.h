@@ -41,6 +41,8 @@ void Release(void* pBlock, size_t cbSize) noexcept;
 // it holds from the system (none once every block is back).
 size_t BlocksInUse();
 size_t ChunksHeld();
+// False under a sanitizer, where every block is the system's own.
+bool KeepsBlocks();
 
 // Gives a text buffer back to the settings heap.
 struct BufferRelease {

@@ -49,6 +49,31 @@ TEST(SettingsMemory, BlocksGivenBackAreTakenAgainWithoutTouchingOthers) {
     }
 }
 
+// Making and destroying the same values again takes the blocks given back:
+// the heap holds no more than the most that was in use.
+TEST(SettingsMemory, BlocksGivenBackServeTheNextRound) {
+    if (!SettingsMemory::KeepsBlocks()) {
+        GTEST_SKIP() << "under a sanitizer every block is the system's own";
+    }
+    auto round = [] {
+        std::vector<std::unique_ptr<Value>> apValues;
+        for (int n = 0; n < 3000; ++n) {
+            apValues.push_back(std::make_unique<IntegerValue>(n));
+            apValues.push_back(std::make_unique<StringValue>(std::string(static_cast<size_t>(n % 200), 'r').c_str()));
+        }
+    };
+    // Something kept meanwhile, so that the chunks are not all given back between the rounds.
+    IntegerValue* pKept = new IntegerValue(1);
+    round();
+    size_t nChunks = SettingsMemory::ChunksHeld();
+    EXPECT_GT(nChunks, 0u);
+    for (int n = 0; n < 3; ++n) {
+        round();
+        EXPECT_EQ(nChunks, SettingsMemory::ChunksHeld()) << "round " << n;
+    }
+    delete pKept;
+}
+
 TEST(SettingsMemory, TheFailureSwitchCoversTheHeapsBuffers) {
     AllocationFailure failure(1);
     SettingsBuffer pFirst = MakeBuffer(10);
