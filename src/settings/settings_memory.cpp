@@ -3,35 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KAVORI_SANITIZED_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KAVORI_SANITIZED_HEAP 1
-#endif
-
 namespace {
 
-// Under a sanitizer every block is the system's own, so that a use after
-// release or a race is seen for what it is.
-#ifdef KAVORI_SANITIZED_HEAP
-constexpr bool kSystemBlocks = true;
-#else
-constexpr bool kSystemBlocks = false;
-#endif
+using namespace SettingsMemory::detail;
 
-// Blocks are multiples of the granule up to the largest class; larger ones
-// come from the system directly. Chunks are carved into blocks as needed.
-constexpr size_t kGranule = 16;
-constexpr size_t kClassCount = 16;
-constexpr size_t kLargestBlock = kGranule * kClassCount;
 constexpr size_t kChunkSize = size_t{32} * 1024;
-
-struct FreeBlock {
-    FreeBlock* pNext;
-};
 
 // At the start of every chunk; the blocks follow a granule after it.
 struct Chunk {
@@ -39,18 +15,11 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) <= kGranule, "a chunk's link fits in its first granule");
 
-// Plain data, set up before any code runs and never destroyed, so that
-// objects destroyed late at unload still find the heap in place.
-FreeBlock* g_apFree[kClassCount] = {};
+// Plain data, as the free lists are.
 Chunk* g_pChunks = nullptr;
 size_t g_nChunks = 0;
 char* g_pchCarve = nullptr;
 char* g_pchCarveEnd = nullptr;
-size_t g_nBlocksInUse = 0;
-
-size_t ClassOf(size_t cbSize) {
-    return cbSize == 0 ? 0 : (cbSize - 1) / kGranule;
-}
 
 // Once every block is back the chunks go back to the system: a library that
 // destroyed all it made holds nothing, also when it is unloaded.
@@ -116,42 +85,32 @@ void Restore() {
     detail::g_nAllocationsLeft = -1;
 }
 
-void* Allocate(size_t cbSize) noexcept {
-    if (kSystemBlocks || cbSize > kLargestBlock) {
-        void* pBlock = std::malloc(cbSize == 0 ? 1 : cbSize);
-        g_nBlocksInUse += pBlock != nullptr && cbSize <= kLargestBlock ? 1 : 0;
-        return pBlock;
-    }
-    size_t nClass = ClassOf(cbSize);
-    void* pBlock = g_apFree[nClass];
-    if (pBlock != nullptr) {
-        g_apFree[nClass] = g_apFree[nClass]->pNext;
-    } else {
-        pBlock = Carve((nClass + 1) * kGranule);
-        if (pBlock == nullptr) {
-            return nullptr;
-        }
-    }
-    ++g_nBlocksInUse;
+detail::FreeBlock* detail::g_apFree[kClassCount] = {};
+size_t detail::g_nBlocksInUse = 0;
+
+void* detail::AllocateFromSystem(size_t cbSize) noexcept {
+    void* pBlock = std::malloc(cbSize == 0 ? 1 : cbSize);
+    g_nBlocksInUse += pBlock != nullptr && cbSize <= kLargestBlock ? 1 : 0;
     return pBlock;
 }
 
-void Release(void* pBlock, size_t cbSize) noexcept {
-    if (pBlock == nullptr) {
-        return;
+void detail::ReleaseToSystem(void* pBlock, size_t cbSize) noexcept {
+    std::free(pBlock);
+    g_nBlocksInUse -= cbSize <= kLargestBlock ? 1 : 0;
+}
+
+void* detail::AllocateCarved(size_t cbSize) noexcept {
+    void* pBlock = Carve((ClassOf(cbSize) + 1) * kGranule);
+    if (pBlock != nullptr) {
+        ++g_nBlocksInUse;
     }
-    if (kSystemBlocks || cbSize > kLargestBlock) {
-        std::free(pBlock);
-        g_nBlocksInUse -= cbSize <= kLargestBlock ? 1 : 0;
-        return;
-    }
-    size_t nClass = ClassOf(cbSize);
-    auto* pFree = static_cast<FreeBlock*>(pBlock);
-    pFree->pNext = g_apFree[nClass];
-    g_apFree[nClass] = pFree;
-    if (--g_nBlocksInUse == 0) {
-        ReleaseChunks();
-    }
+    return pBlock;
+}
+
+// The last block in use comes back: every chunk goes back to the system.
+void detail::ReleaseLast(void* /*pBlock*/, size_t /*cbSize*/) noexcept {
+    g_nBlocksInUse = 0;
+    ReleaseChunks();
 }
 
 size_t BlocksInUse() {

@@ -14,12 +14,53 @@
 #include <new>
 #include <utility>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KAVORI_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KAVORI_SANITIZED_HEAP 1
+#endif
+
 namespace SettingsMemory {
 
 namespace detail {
 // Allocations left before the test switch trips; negative: never.
 extern int g_nAllocationsLeft;
 bool CountAllocation();
+
+// Under a sanitizer every block is the system's own, so that a use after
+// release or a race is seen for what it is.
+#ifdef KAVORI_SANITIZED_HEAP
+constexpr bool kSystemBlocks = true;
+#else
+constexpr bool kSystemBlocks = false;
+#endif
+
+// Blocks are multiples of the granule up to the largest class; larger ones
+// come from the system directly.
+constexpr size_t kGranule = 16;
+constexpr size_t kClassCount = 16;
+constexpr size_t kLargestBlock = kGranule * kClassCount;
+
+struct FreeBlock {
+    FreeBlock* pNext;
+};
+
+// Plain data, set up before any code runs and never destroyed, so that
+// objects destroyed late at unload still find the heap in place.
+extern FreeBlock* g_apFree[kClassCount];
+extern size_t g_nBlocksInUse;
+
+constexpr size_t ClassOf(size_t cbSize) {
+    return cbSize == 0 ? 0 : (cbSize - 1) / kGranule;
+}
+
+void* AllocateCarved(size_t cbSize) noexcept;
+void ReleaseLast(void* pBlock, size_t cbSize) noexcept;
+void* AllocateFromSystem(size_t cbSize) noexcept;
+void ReleaseToSystem(void* pBlock, size_t cbSize) noexcept;
 }  // namespace detail
 
 // False when this allocation is to fail (the test switch below).
@@ -34,8 +75,42 @@ void Restore();
 
 // A block of cbSize bytes, aligned for any object, or none when memory ran
 // out; given back with the same size. The test switch is not asked here.
-void* Allocate(size_t cbSize) noexcept;
-void Release(void* pBlock, size_t cbSize) noexcept;
+// Inline: taking a block from its free list and giving it back are a few
+// instructions, and a suite's products make and destroy thousands.
+inline void* Allocate(size_t cbSize) noexcept {
+    using namespace detail;
+    if (kSystemBlocks || cbSize > kLargestBlock) {
+        return AllocateFromSystem(cbSize);
+    }
+    FreeBlock*& pFree = g_apFree[ClassOf(cbSize)];
+    if (pFree == nullptr) {
+        return AllocateCarved(cbSize);
+    }
+    FreeBlock* pBlock = pFree;
+    pFree = pBlock->pNext;
+    ++g_nBlocksInUse;
+    return pBlock;
+}
+
+inline void Release(void* pBlock, size_t cbSize) noexcept {
+    using namespace detail;
+    if (pBlock == nullptr) {
+        return;
+    }
+    if (kSystemBlocks || cbSize > kLargestBlock) {
+        ReleaseToSystem(pBlock, cbSize);
+        return;
+    }
+    if (g_nBlocksInUse == 1) {
+        ReleaseLast(pBlock, cbSize);
+        return;
+    }
+    FreeBlock*& pFree = g_apFree[ClassOf(cbSize)];
+    auto* pGiven = static_cast<FreeBlock*>(pBlock);
+    pGiven->pNext = pFree;
+    pFree = pGiven;
+    --g_nBlocksInUse;
+}
 
 // Test use only: the blocks of the settings heap now in use, and the memory
 // it holds from the system (none once every block is back).
