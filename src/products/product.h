@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class Product {
+class Product : public SettingsHeapObject {
 public:
     // None when memory runs out for the product or for its repository.
     static std::unique_ptr<Product> Create();

@@ -7,7 +7,7 @@ namespace {
 
 using namespace SettingsMemory::detail;
 
-constexpr size_t kChunkSize = size_t{32} * 1024;
+constexpr size_t kChunkSize = size_t{64} * 1024;
 
 // At the start of every chunk; the blocks follow a granule after it.
 struct Chunk {
@@ -100,7 +100,7 @@ void detail::ReleaseToSystem(void* pBlock, size_t cbSize) noexcept {
 }
 
 void* detail::AllocateCarved(size_t cbSize) noexcept {
-    void* pBlock = Carve((ClassOf(cbSize) + 1) * kGranule);
+    void* pBlock = Carve(BlockSizeOf(ClassOf(cbSize)));
     if (pBlock != nullptr) {
         ++g_nBlocksInUse;
     }

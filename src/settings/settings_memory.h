@@ -38,11 +38,15 @@ constexpr bool kSystemBlocks = true;
 constexpr bool kSystemBlocks = false;
 #endif
 
-// Blocks are multiples of the granule up to the largest class; larger ones
-// come from the system directly.
+// Small blocks are multiples of the granule, up to kLargestSmall; larger
+// ones multiples of kLargeGranule up to kLargestBlock (a repository's blocks
+// of settings, long texts). Beyond that they come from the system directly.
 constexpr size_t kGranule = 16;
-constexpr size_t kClassCount = 16;
-constexpr size_t kLargestBlock = kGranule * kClassCount;
+constexpr size_t kSmallClasses = 16;
+constexpr size_t kLargestSmall = kGranule * kSmallClasses;
+constexpr size_t kLargeGranule = 256;
+constexpr size_t kLargestBlock = 16 * 1024;
+constexpr size_t kClassCount = kSmallClasses + (kLargestBlock - kLargestSmall) / kLargeGranule;
 
 struct FreeBlock {
     FreeBlock* pNext;
@@ -54,8 +58,19 @@ extern FreeBlock* g_apFree[kClassCount];
 extern size_t g_nBlocksInUse;
 
 constexpr size_t ClassOf(size_t cbSize) {
-    return cbSize == 0 ? 0 : (cbSize - 1) / kGranule;
+    if (cbSize <= kLargestSmall) {
+        return cbSize == 0 ? 0 : (cbSize - 1) / kGranule;
+    }
+    return kSmallClasses + (cbSize - kLargestSmall - 1) / kLargeGranule;
 }
+
+constexpr size_t BlockSizeOf(size_t nClass) {
+    return nClass < kSmallClasses ? (nClass + 1) * kGranule
+                                  : kLargestSmall + (nClass - kSmallClasses + 1) * kLargeGranule;
+}
+static_assert(ClassOf(kLargestBlock) == kClassCount - 1 && BlockSizeOf(kClassCount - 1) == kLargestBlock &&
+                  BlockSizeOf(ClassOf(kLargestSmall + 1)) == kLargestSmall + kLargeGranule,
+              "the classes cover every size up to the largest block");
 
 void* AllocateCarved(size_t cbSize) noexcept;
 void ReleaseLast(void* pBlock, size_t cbSize) noexcept;

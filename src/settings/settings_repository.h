@@ -3,6 +3,7 @@
 
 #include "settings/ini_file_setting.h"
 #include "settings/setting_tables.h"
+#include "settings/settings_memory.h"
 #include "settings/status.h"
 #include "settings/value_holder.h"
 
@@ -23,7 +24,7 @@ void SetLeadByteTest(LeadByteTest pfnIsLeadByte);
 
 }  // namespace SettingsCodePage
 
-class SettingsRepository {
+class SettingsRepository : public SettingsHeapObject {
 public:
     // dwGroup is the group bit (kGroupGeneral or kGroupProduct). The storage map
     // is indexed by the storage column of the setting table (entry 0 unused) and
