@@ -45,7 +45,7 @@ constexpr size_t kGranule = 16;
 constexpr size_t kSmallClasses = 16;
 constexpr size_t kLargestSmall = kGranule * kSmallClasses;
 constexpr size_t kLargeGranule = 256;
-constexpr size_t kLargestBlock = 16 * 1024;
+constexpr size_t kLargestBlock = size_t{16} * 1024;
 constexpr size_t kClassCount = kSmallClasses + (kLargestBlock - kLargestSmall) / kLargeGranule;
 
 struct FreeBlock {
