@@ -3,6 +3,7 @@
 // under Wine) and for the host layer; the two transcripts must be identical.
 //
 // Usage: ini_ops <empty or new directory>
+#include "escaped_text.h"
 #include "platform/platform.h"
 #include "profile_lists.h"
 
@@ -82,16 +83,7 @@ std::string Quote(const char* pchText) {
 std::string Bytes(const char* pchBuffer, size_t nCount) {
     std::string strOut;
     for (size_t i = 0; i < nCount; ++i) {
-        unsigned char ch = static_cast<unsigned char>(pchBuffer[i]);
-        if (ch == '\\') {
-            strOut += "\\\\";
-        } else if (ch < 0x20 || ch >= 0x7f) {
-            char szHex[8];
-            std::snprintf(szHex, sizeof(szHex), "\\x%02x", ch);
-            strOut += szHex;
-        } else {
-            strOut += static_cast<char>(ch);
-        }
+        AppendEscapedByte(strOut, static_cast<unsigned char>(pchBuffer[i]));
     }
     if (strOut.size() > 160) {
         return strOut.substr(0, 60) + "...<" + std::to_string(nCount) + " bytes>..." +

@@ -16,6 +16,7 @@
 //   W <section> <key> <value>             a write (null value: key delete, null key: section delete)
 //   end
 // where a text is (null) or "..." with \\, \" and \xNN.
+#include "escaped_text.h"
 #include "platform/platform.h"
 #include "profile_lists.h"
 
@@ -89,16 +90,10 @@ std::string Quote(const Text& text) {
     }
     std::string strOut = "\"";
     for (char ch : text.str) {
-        auto uch = static_cast<unsigned char>(ch);
-        if (uch == '"' || uch == '\\') {
-            strOut += '\\';
-            strOut += ch;
-        } else if (uch < 0x20 || uch >= 0x7f) {
-            char szHex[8];
-            std::snprintf(szHex, sizeof(szHex), "\\x%02x", uch);
-            strOut += szHex;
+        if (ch == '"') {
+            strOut += "\\\"";
         } else {
-            strOut += ch;
+            AppendEscapedByte(strOut, static_cast<unsigned char>(ch));
         }
     }
     return strOut + "\"";
@@ -123,15 +118,7 @@ std::string Bytes(const char* pchBuffer, size_t nCount) {
             i += nRun;
             continue;
         }
-        if (uch == '\\') {
-            strOut += "\\\\";
-        } else if (uch < 0x20 || uch >= 0x7f) {
-            char szHex[8];
-            std::snprintf(szHex, sizeof(szHex), "\\x%02x", uch);
-            strOut += szHex;
-        } else {
-            strOut += static_cast<char>(uch);
-        }
+        AppendEscapedByte(strOut, uch);
         ++i;
     }
     return strOut;
