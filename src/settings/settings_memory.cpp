@@ -108,7 +108,7 @@ void* detail::AllocateCarved(size_t cbSize) noexcept {
 }
 
 // The last block in use comes back: every chunk goes back to the system.
-void detail::ReleaseLast(void* /*pBlock*/, size_t /*cbSize*/) noexcept {
+void detail::ReleaseLast() noexcept {
     g_nBlocksInUse = 0;
     ReleaseChunks();
 }

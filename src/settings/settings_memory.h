@@ -73,7 +73,7 @@ static_assert(ClassOf(kLargestBlock) == kClassCount - 1 && BlockSizeOf(kClassCou
               "the classes cover every size up to the largest block");
 
 void* AllocateCarved(size_t cbSize) noexcept;
-void ReleaseLast(void* pBlock, size_t cbSize) noexcept;
+void ReleaseLast() noexcept;
 void* AllocateFromSystem(size_t cbSize) noexcept;
 void ReleaseToSystem(void* pBlock, size_t cbSize) noexcept;
 }  // namespace detail
@@ -117,7 +117,7 @@ inline void Release(void* pBlock, size_t cbSize) noexcept {
         return;
     }
     if (g_nBlocksInUse == 1) {
-        ReleaseLast(pBlock, cbSize);
+        ReleaseLast();
         return;
     }
     FreeBlock*& pFree = g_apFree[ClassOf(cbSize)];
