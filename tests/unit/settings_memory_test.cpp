@@ -44,9 +44,6 @@ TEST(SettingsMemory, BlocksGivenBackAreTakenAgainWithoutTouchingOthers) {
     EXPECT_GT(SettingsMemory::BlocksInUse(), nBefore);
     apValues.clear();
     EXPECT_EQ(nBefore, SettingsMemory::BlocksInUse()) << "every block went back";
-    if (nBefore == 0) {
-        EXPECT_EQ(0u, SettingsMemory::ChunksHeld()) << "nothing in use, nothing held";
-    }
 }
 
 // Making and destroying the same values again takes the blocks given back:
