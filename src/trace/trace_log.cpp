@@ -79,23 +79,6 @@ constexpr TraceState kLoadState = {
 };
 TraceState g_state = kLoadState;
 
-// The thread of the export call under way; 0 between calls.
-std::atomic<DWORD> g_dwCallThread{0};
-
-// The calling thread's id. The host's is a system call, and every export call
-// asks for it: each thread asks once.
-DWORD CallingThread() {
-#ifdef _WIN32
-    return GetCurrentThreadId();
-#else
-    __attribute__((tls_model("initial-exec"))) static thread_local DWORD t_dwThread = 0;
-    if (t_dwThread == 0) {
-        t_dwThread = GetCurrentThreadId();
-    }
-    return t_dwThread;
-#endif
-}
-
 // Whatever changes what would be written: the options, the output, the clock.
 void ForgetQuiet() {
     trace_detail::g_bQuietCall.store(false, std::memory_order_relaxed);
@@ -327,6 +310,7 @@ const char* DateColumn(long long tNow) {
 }  // namespace
 
 std::atomic<bool> trace_detail::g_bQuietCall{false};
+std::atomic<DWORD> trace_detail::g_dwCallThread{0};
 
 void TraceLog::Start(const char* pchModuleName) {
     char szBaseName[kBaseNameSize];
@@ -389,13 +373,14 @@ void TraceLog::Start(const char* pchModuleName) {
 // call: the first one to begin keeps the call.
 void TraceLog::BeginCall() {
     DWORD dwNone = 0;
-    g_dwCallThread.compare_exchange_strong(dwNone, CallingThread(), std::memory_order_relaxed);
+    trace_detail::g_dwCallThread.compare_exchange_strong(dwNone, trace_detail::CallingThread(),
+                                                         std::memory_order_relaxed);
     ForgetQuiet();
 }
 
 void TraceLog::EndCall() {
-    DWORD dwOwn = CallingThread();
-    g_dwCallThread.compare_exchange_strong(dwOwn, 0, std::memory_order_relaxed);
+    DWORD dwOwn = trace_detail::CallingThread();
+    trace_detail::g_dwCallThread.compare_exchange_strong(dwOwn, 0, std::memory_order_relaxed);
     ForgetQuiet();
 }
 
@@ -412,7 +397,8 @@ bool TraceLog::WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel) {
         !options.bTraceOn || !g_state.bOutputOn || (g_state.pOutputFile == nullptr && DebugOutputDiscarded());
     if (bNothing) {
         // Only the call's own thread, which alone changes the state meanwhile.
-        if (!bMayRefresh && g_dwCallThread.load(std::memory_order_relaxed) == CallingThread()) {
+        if (!bMayRefresh &&
+            trace_detail::g_dwCallThread.load(std::memory_order_relaxed) == trace_detail::CallingThread()) {
             trace_detail::g_bQuietCall.store(true, std::memory_order_relaxed);
         }
         return false;

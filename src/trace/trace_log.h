@@ -32,6 +32,23 @@ namespace trace_detail {
 // as the lines of a thread's start or end may ask outside any call.
 extern std::atomic<bool> g_bQuietCall;
 
+// The thread of the export call under way; 0 between calls.
+extern std::atomic<DWORD> g_dwCallThread;
+
+// The calling thread's id. The host's is a system call, and every export call
+// asks for it: each thread asks once.
+inline DWORD CallingThread() {
+#ifdef _WIN32
+    return GetCurrentThreadId();
+#else
+    __attribute__((tls_model("initial-exec"))) static thread_local DWORD t_dwThread = 0;
+    if (t_dwThread == 0) {
+        t_dwThread = GetCurrentThreadId();
+    }
+    return t_dwThread;
+#endif
+}
+
 }  // namespace trace_detail
 
 class TraceLog {
@@ -60,6 +77,10 @@ public:
     // nothing at all would be written, the other lines need not ask again.
     static void BeginCall();
     static void EndCall();
+    // Whether the calling thread is the one whose export call is under way.
+    static bool OnCallThread() {
+        return trace_detail::g_dwCallThread.load(std::memory_order_relaxed) == trace_detail::CallingThread();
+    }
     // Creates the lock unless it is there already.
     static void CreateLock();
     static void AddIndent(int nSpaces);

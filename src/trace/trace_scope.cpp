@@ -16,6 +16,13 @@ std::atomic<int> g_nScopes{0};
 }  // namespace
 
 TraceScope::TraceScope(const char* pchTextIn) {
+    // Most scopes open inside a call, on its thread, whose own scope keeps the
+    // count above the root's: they need no locked update of it.
+    if (TraceLog::OnCallThread()) {
+        bInCall = true;
+        Enter(pchTextIn);
+        return;
+    }
     if (g_nScopes.load() == 0) {
         TraceLog::CreateLock();
     } else {
@@ -24,31 +31,43 @@ TraceScope::TraceScope(const char* pchTextIn) {
             TraceLog::BeginCall();
             bCall = true;
         }
-        pchText = pchTextIn;
-        // Asked first: most scopes print nothing, and a call to Print costs more than the asking.
-        if (TraceLog::WouldPrint(kPrintInfo, 0)) {
-            TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
-        }
-        TraceLog::AddIndent(kScopeIndent);
+        Enter(pchTextIn);
     }
     g_nScopes.fetch_add(1);
 }
 
 TraceScope::~TraceScope() {
+    if (bInCall) {
+        Leave();
+        return;
+    }
     if (g_nScopes.load() == 1) {
         TraceLog::StopOutput();
     }
+    Leave();
+    if (bCall) {
+        TraceLog::EndCall();
+    }
+    if (g_nScopes.fetch_sub(1) == 1) {
+        TraceLog::Close();
+    }
+}
+
+void TraceScope::Enter(const char* pchTextIn) {
+    pchText = pchTextIn;
+    // Asked first: most scopes print nothing, and a call to Print costs more than the asking.
+    if (TraceLog::WouldPrint(kPrintInfo, 0)) {
+        TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
+    }
+    TraceLog::AddIndent(kScopeIndent);
+}
+
+void TraceScope::Leave() {
     if (pchText != nullptr) {
         TraceLog::AddIndent(-kScopeIndent);
         if (TraceLog::WouldPrint(kPrintInfo, 0)) {
             TraceLog::Print(kPrintInfo, 0, "} %s", pchText);
         }
         pchText = nullptr;
-    }
-    if (bCall) {
-        TraceLog::EndCall();
-    }
-    if (g_nScopes.fetch_sub(1) == 1) {
-        TraceLog::Close();
     }
 }

@@ -13,7 +13,14 @@ public:
     TraceScope& operator=(const TraceScope&) = delete;
 
 private:
+    // The entry line and the indentation, and their undoing.
+    void Enter(const char* pchTextIn);
+    void Leave();
+
     const char* pchText{nullptr};
     // This scope is the export call's own: the first inside the root scope.
     bool bCall{false};
+    // Opened inside the export call on the call's thread: that call's own
+    // scope already keeps the count above the root's, so this one leaves it be.
+    bool bInCall{false};
 };
