@@ -25,26 +25,26 @@ BOOL SettingDefault::SetDefault(std::unique_ptr<Value>& pValue) {
     return TRUE;
 }
 
-IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault,
+IniFileSetting::IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault,
                                const Validator* pValidator)
-    : holder(kTypeInteger, pValidator), name(pchName), pStorage(pStorageIn) {
+    : holder(kTypeInteger, pValidator), name(nameIn), pStorage(pStorageIn) {
     std::unique_ptr<Value> pInteger = MakeOwned<IntegerValue>(nDefault);
     SetDefault(pInteger);
 }
 
-IniFileSetting::IniFileSetting(const char* pchName, SettingStorage* pStorageIn, const char* pchDefault,
+IniFileSetting::IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, MeasuredText defaultText,
                                const Validator* pValidator)
-    : holder(kTypeString, pValidator), name(pchName), pStorage(pStorageIn) {
+    : holder(kTypeString, pValidator), name(nameIn), pStorage(pStorageIn) {
     // A default whose text could not be copied is no default at all.
     std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
-    if (pText != nullptr && pText->SetText(pchDefault)) {
+    if (pText != nullptr && pText->SetText(defaultText.pchText, defaultText.cchText)) {
         std::unique_ptr<Value> pValue = std::move(pText);
         SetDefault(pValue);
     }
 }
 
-IniFileSetting::IniFileSetting(LONG nType, const char* pchName, SettingStorage* pStorageIn, const Validator* pValidator)
-    : holder(nType, pValidator), name(pchName), pStorage(pStorageIn) {}
+IniFileSetting::IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator)
+    : holder(nType, pValidator), name(nameIn), pStorage(pStorageIn) {}
 
 const char* IniFileSetting::NameForTrace() const {
     const char* pchName = name.GetText();

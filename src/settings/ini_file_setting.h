@@ -51,12 +51,12 @@ private:
 class IniFileSetting final : public Setting, public SettingDefault, public SettingsHeapObject {
 public:
     // Integer with a fixed default.
-    IniFileSetting(const char* pchName, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator);
+    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator);
     // Text with a fixed default; "" is a default of its own.
-    IniFileSetting(const char* pchName, SettingStorage* pStorageIn, const char* pchDefault,
+    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, MeasuredText defaultText,
                    const Validator* pValidator);
     // Without a fixed default, of either type.
-    IniFileSetting(LONG nType, const char* pchName, SettingStorage* pStorageIn, const Validator* pValidator);
+    IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator);
 
     Status Read() override;
     Status Write() override;

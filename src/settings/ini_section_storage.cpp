@@ -69,7 +69,8 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
         szText[0] = '\0';
         DWORD cchRead = GetPrivateProfileStringA(pchSection, pchKey, kMissingText, szText, kTextSize, pchFileName);
         szText[kTextSize - 1] = '\0';
-        if (cchRead == 0 || std::strcmp(szText, kMissingText) == 0) {
+        // The first letter is asked first: the comparison is a call of its own.
+        if (cchRead == 0 || (szText[0] == kMissingText[0] && std::strcmp(szText, kMissingText) == 0)) {
             return kStatusStorageFailure;
         }
         // The call's count is the text's length (a zero byte in it ends the

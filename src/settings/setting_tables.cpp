@@ -4,7 +4,9 @@
 #include "settings/validators.h"
 #include "settings/value.h"
 
+#include <array>
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -241,6 +243,37 @@ constexpr SettingDefinition kProductSettingTable[] = {
 };
 
 // clang-format on
+
+namespace {
+
+constexpr size_t LengthOf(const char* pchText) {
+    return pchText != nullptr ? std::char_traits<char>::length(pchText) : 0;
+}
+
+template <size_t nRows>
+constexpr std::array<SettingTextLengths, nRows> MeasureTexts(const SettingDefinition (&aTable)[nRows]) {
+    std::array<SettingTextLengths, nRows> aLengths{};
+    for (size_t n = 0; n < nRows; ++n) {
+        aLengths[n] = {LengthOf(aTable[n].pchName), LengthOf(aTable[n].pchStringDefault)};
+    }
+    return aLengths;
+}
+
+constexpr auto kGeneralTextLengths = MeasureTexts(kGeneralSettingTable);
+constexpr auto kProductTextLengths = MeasureTexts(kProductSettingTable);
+
+}  // namespace
+
+const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable) {
+    if (pTable == kGeneralSettingTable) {
+        return kGeneralTextLengths.data();
+    }
+    if (pTable == kProductSettingTable) {
+        return kProductTextLengths.data();
+    }
+    return nullptr;
+}
+
 #undef GENERAL
 #undef PRODUCT
 #undef GENERAL_ATTR

@@ -102,3 +102,13 @@ extern const AttributeDefinition kGeneralAttributeTable[];
 extern const AttributeDefinition kProductAttributeTable[];
 extern const SettingDefinition kGeneralSettingTable[];
 extern const SettingDefinition kProductSettingTable[];
+
+// The lengths of a row's name and fixed text default (0 where it has none).
+struct SettingTextLengths {
+    size_t cchName;
+    size_t cchDefault;
+};
+
+// Row by row, for the two setting tables above, measured when the library is
+// built: a suite makes a repository for every product. None for any other table.
+const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable);

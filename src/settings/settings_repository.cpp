@@ -61,8 +61,9 @@ SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinitio
     }
     pSettingBlock = MakeBlock(EntriesOf(pSettingTable) * sizeof(IniFileSetting));
     if (pSettingBlock != nullptr) {
+        const SettingTextLengths* pLengths = TextLengthsOf(pSettingTable);
         for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
-            AddSetting(*pRow, apStorageMap);
+            AddSetting(*pRow, apStorageMap, pLengths != nullptr ? &pLengths[pRow - pSettingTable] : nullptr);
         }
     }
 }
@@ -88,7 +89,8 @@ void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
     }
 }
 
-void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap) {
+void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap,
+                                    const SettingTextLengths* pLengths) {
     DWORD dwIndex = SettingIndex(row.dwId);
     if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
         return;
@@ -100,12 +102,15 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     IniFileSetting* pSetting;
     // A default taken from another entry comes later, at every read.
     bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
+    MeasuredText name = pLengths != nullptr ? MeasuredText(row.pchName, pLengths->cchName) : MeasuredText(row.pchName);
     if (!bFixedDefault) {
-        pSetting = ::new (pSlot) IniFileSetting(row.nType, row.pchName, pStorage, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.nType, name, pStorage, pValidator);
     } else if (row.nType == kTypeInteger) {
-        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.nIntegerDefault, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(name, pStorage, row.nIntegerDefault, pValidator);
     } else {
-        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.pchStringDefault, pValidator);
+        MeasuredText defaultText = pLengths != nullptr ? MeasuredText(row.pchStringDefault, pLengths->cchDefault)
+                                                       : MeasuredText(row.pchStringDefault);
+        pSetting = ::new (pSlot) IniFileSetting(name, pStorage, defaultText, pValidator);
     }
     if (IsSecretSetting(row.dwId)) {
         pSetting->MarkSecret();

@@ -72,7 +72,9 @@ private:
     IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask);
     void RefreshDefault(DWORD dwIndex);
     void AddAttribute(const AttributeDefinition& row);
-    void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap);
+    // pLengths: the row's text lengths when the table's are known, else none.
+    void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap,
+                    const SettingTextLengths* pLengths);
 
     DWORD dwGroup;
     const AttributeDefinition* pAttributeTable;

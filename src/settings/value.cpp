@@ -22,20 +22,14 @@ BOOL StringValue::SetText(const char* pchValue) {
     return SetText(pchValue, std::strlen(pchValue));
 }
 
-BOOL StringValue::SetText(const char* pchValue, size_t cchValue) {
+// None, or a text too long for the value itself.
+BOOL StringValue::SetLongText(const char* pchValue, size_t cchValue) {
     if (pchValue == nullptr) {
         return SetText(nullptr);
     }
     // The copy is made before the old text goes, so that a value can be given
     // its own text; the outcome is the same as releasing first.
     size_t cbText = cchValue + 1;
-    if (cbText <= kInlineSize) {
-        // Moved, not copied: the text may be this value's own.
-        std::memmove(achInline, pchValue, cbText);
-        ReleaseHeapText();
-        pchText = achInline;
-        return TRUE;
-    }
     SettingsBuffer pchCopy = MakeBlock(cbText);
     if (pchCopy == nullptr) {
         ReleaseHeapText();

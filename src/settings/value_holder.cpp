@@ -3,12 +3,6 @@
 #include "settings/settings_memory.h"
 #include "settings/validators.h"
 
-ValueHolder::ValueHolder(LONG nTypeIn) : nType(nTypeIn) {}
-
-ValueHolder::ValueHolder(LONG nTypeIn, const Validator* pValidator) : nType(nTypeIn) {
-    AddValidator(pValidator);
-}
-
 LONG ValueHolder::GetInteger() const {
     if (nType != kTypeInteger || pValue == nullptr) {
         return 0;

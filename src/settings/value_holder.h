@@ -15,9 +15,9 @@ class ValueHolder : public SettingsHeapObject {
 public:
     static constexpr size_t kMaxValidators = 10;
 
-    explicit ValueHolder(LONG nTypeIn);
-    // The validator (none allowed) is attached as by AddValidator.
-    ValueHolder(LONG nTypeIn, const Validator* pValidator);
+    explicit ValueHolder(LONG nTypeIn) : nType(nTypeIn) {}
+    // The validator (none allowed) is attached as by AddValidator: to the first place.
+    ValueHolder(LONG nTypeIn, const Validator* pValidator) : nType(nTypeIn) { apValidators[0] = pValidator; }
     ValueHolder(const ValueHolder&) = delete;
     ValueHolder& operator=(const ValueHolder&) = delete;
 

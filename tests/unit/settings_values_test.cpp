@@ -67,6 +67,27 @@ TEST(SettingsValues, StringValueOwnsItsCopy) {
     EXPECT_EQ(strLong, value.GetText());
 }
 
+TEST(SettingsValues, TextsOfEveryLengthAreCopiedWhole) {
+    // Short texts are copied in pieces by their length: each length around
+    // the pieces' sizes, from another text and from the value's own.
+    for (size_t cch = 0; cch <= StringValue::kInlineSize + 1; ++cch) {
+        SCOPED_TRACE(cch);
+        std::string strText;
+        for (size_t n = 0; n < cch; ++n) {
+            strText += static_cast<char>('a' + n % 26);
+        }
+        StringValue value(MeasuredText(strText.c_str(), strText.size()));
+        EXPECT_EQ(strText, value.GetText());
+        if (cch > 0) {
+            // One character on: the old and the new text overlap.
+            EXPECT_TRUE(value.SetText(value.GetText() + 1, cch - 1));
+            EXPECT_EQ(strText.substr(1), value.GetText());
+        }
+        StringValue measured(strText.c_str());
+        EXPECT_EQ(strText, measured.GetText());
+    }
+}
+
 TEST(SettingsValues, CloneKeepsTheStringState) {
     struct Case {
         const char* pchName;
