@@ -1,6 +1,5 @@
 #include "products/product_entries.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -8,10 +7,43 @@ namespace {
 // Also the default of the read, so a missing key reads as this word.
 const char kEndOfList[] = "error";
 
+// Around the entry's number.
+const char kEntryKeyPrefix[] = "Product";
+const char kEntryKeySuffix[] = "Description";
+
 }  // namespace
 
 void FormatProductEntryKey(int n, char* pchKey, size_t cchKey) {
-    std::snprintf(pchKey, cchKey, "Product%dDescription", n);
+    // By hand: a formatted print costs more than the read of the entry itself.
+    if (cchKey == 0) {
+        return;
+    }
+    char szDigits[16];
+    size_t cchDigits = 0;
+    unsigned int uRest = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    do {
+        szDigits[cchDigits++] = static_cast<char>('0' + uRest % 10);
+        uRest /= 10;
+    } while (uRest != 0);
+    if (n < 0) {
+        szDigits[cchDigits++] = '-';
+    }
+    size_t cchWritten = 0;
+    auto fnAppend = [&](char ch) {
+        if (cchWritten + 1 < cchKey) {
+            pchKey[cchWritten++] = ch;
+        }
+    };
+    for (const char* pch = kEntryKeyPrefix; *pch != '\0'; ++pch) {
+        fnAppend(*pch);
+    }
+    while (cchDigits > 0) {
+        fnAppend(szDigits[--cchDigits]);
+    }
+    for (const char* pch = kEntryKeySuffix; *pch != '\0'; ++pch) {
+        fnAppend(*pch);
+    }
+    pchKey[cchWritten] = '\0';
 }
 
 BOOL ReadProductEntry(const char* pchPath, int n, char* pchValue, DWORD cchValue) {

@@ -49,7 +49,6 @@ struct TraceState {
     TraceOptions options;
     bool bOutputOn;
     long long tLastConfigRead;
-    int nIndent;
     FILE* pOutputFile;
     // The name the output file was opened with, before the directory rule.
     char szOutputFileName[TraceLog::kPathSize];
@@ -75,7 +74,7 @@ struct TraceState {
 
 // Being constexpr proves that the state needs no code to be initialised.
 constexpr TraceState kLoadState = {
-    kLoadOptions, true, 0, 0, nullptr, {}, false, false, {}, {}, false, {}, nullptr, false, 0, {}, false, false,
+    kLoadOptions, true, 0, nullptr, {}, false, false, {}, {}, false, {}, nullptr, false, 0, {}, false, false,
 };
 TraceState g_state = kLoadState;
 
@@ -311,6 +310,7 @@ const char* DateColumn(long long tNow) {
 
 std::atomic<bool> trace_detail::g_bQuietCall{false};
 std::atomic<DWORD> trace_detail::g_dwCallThread{0};
+int trace_detail::g_nIndent = 0;
 
 void TraceLog::Start(const char* pchModuleName) {
     char szBaseName[kBaseNameSize];
@@ -428,7 +428,7 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
     }
     if (options.bIndent) {
         // An indentation wider than the line is cut to the line.
-        size_t cchIndent = g_state.nIndent > 0 ? static_cast<size_t>(g_state.nIndent) : 0;
+        size_t cchIndent = trace_detail::g_nIndent > 0 ? static_cast<size_t>(trace_detail::g_nIndent) : 0;
         if (cchIndent > kLineSize - 1) {
             cchIndent = kLineSize - 1;
         }
@@ -450,10 +450,6 @@ void TraceLog::CreateLock() {
         InitializeCriticalSection(&g_state.lock);
         g_state.bLockCreated = true;
     }
-}
-
-void TraceLog::AddIndent(int nSpaces) {
-    g_state.nIndent += nSpaces;
 }
 
 void TraceLog::Close() {
@@ -551,7 +547,7 @@ void TraceLog::ResetForTesting() {
     g_state.bConfigNamed = false;
     g_state.options = kLoadOptions;
     g_state.tLastConfigRead = 0;
-    g_state.nIndent = 0;
+    trace_detail::g_nIndent = 0;
     g_state.szOutputFileName[0] = '\0';
     g_state.bOptionsEchoed = false;
     g_state.pfnNow = nullptr;

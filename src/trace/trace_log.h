@@ -35,6 +35,9 @@ extern std::atomic<bool> g_bQuietCall;
 // The thread of the export call under way; 0 between calls.
 extern std::atomic<DWORD> g_dwCallThread;
 
+// The spaces before every message, three per open scope.
+extern int g_nIndent;
+
 // The calling thread's id. The host's is a system call, and every export call
 // asks for it: each thread asks once.
 inline DWORD CallingThread() {
@@ -83,7 +86,7 @@ public:
     }
     // Creates the lock unless it is there already.
     static void CreateLock();
-    static void AddIndent(int nSpaces);
+    static void AddIndent(int nSpaces) { trace_detail::g_nIndent += nSpaces; }
     // Flushes and closes the output file, forgets the configuration file and deletes the lock.
     static void Close();
     // Cleared when the root scope closes: nothing is printed from then on.

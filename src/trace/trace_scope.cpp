@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kScopeIndent = 3;
-
 // Open scopes, the root scope included. The exports open theirs under the
 // export lock, and the count is atomic besides: no update is lost, so only the
 // root scope, closing at unload, takes it to 0 and closes the trace.
@@ -15,14 +13,7 @@ std::atomic<int> g_nScopes{0};
 
 }  // namespace
 
-TraceScope::TraceScope(const char* pchTextIn) {
-    // Most scopes open inside a call, on its thread, whose own scope keeps the
-    // count above the root's: they need no locked update of it.
-    if (TraceLog::OnCallThread()) {
-        bInCall = true;
-        Enter(pchTextIn);
-        return;
-    }
+void TraceScope::OpenOutsideCall(const char* pchTextIn) {
     if (g_nScopes.load() == 0) {
         TraceLog::CreateLock();
     } else {
@@ -36,11 +27,7 @@ TraceScope::TraceScope(const char* pchTextIn) {
     g_nScopes.fetch_add(1);
 }
 
-TraceScope::~TraceScope() {
-    if (bInCall) {
-        Leave();
-        return;
-    }
+void TraceScope::CloseOutsideCall() {
     if (g_nScopes.load() == 1) {
         TraceLog::StopOutput();
     }
@@ -50,24 +37,5 @@ TraceScope::~TraceScope() {
     }
     if (g_nScopes.fetch_sub(1) == 1) {
         TraceLog::Close();
-    }
-}
-
-void TraceScope::Enter(const char* pchTextIn) {
-    pchText = pchTextIn;
-    // Asked first: most scopes print nothing, and a call to Print costs more than the asking.
-    if (TraceLog::WouldPrint(kPrintInfo, 0)) {
-        TraceLog::Print(kPrintInfo, 0, "{ %s", pchText != nullptr ? pchText : "");
-    }
-    TraceLog::AddIndent(kScopeIndent);
-}
-
-void TraceScope::Leave() {
-    if (pchText != nullptr) {
-        TraceLog::AddIndent(-kScopeIndent);
-        if (TraceLog::WouldPrint(kPrintInfo, 0)) {
-            TraceLog::Print(kPrintInfo, 0, "} %s", pchText);
-        }
-        pchText = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // product's storages point, searching, filtering and the list's own traces.
 #include "products/products_list.h"
 #include "products/product.h"
+#include "products/product_entries.h"
 #include "products/product_filter.h"
 #include "products_test_support.h"
 #include "settings_test_support.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,6 +511,27 @@ TEST_F(ProductsListTest, FailedNameSurvivesTheProducts) {
     failure.Clear();
     EXPECT_EQ(nullptr, failure.GetProductName());
     EXPECT_EQ(nullptr, failure.GetSettingName());
+}
+
+TEST(ProductEntries, KeysAreTheNumberBetweenProductAndDescription) {
+    // What the formatted form "Product%dDescription" gives, cut to the buffer as it cuts.
+    const int anNumbers[] = {1, 9, 10, 127, 128, 1000000, INT_MAX, 0, -7, INT_MIN};
+    const size_t acchBuffers[] = {kEntryKeySize, 1, 2, 8, 9, 20, 21};
+    for (int n : anNumbers) {
+        for (size_t cch : acchBuffers) {
+            SCOPED_TRACE(std::to_string(n) + " in " + std::to_string(cch));
+            char szExpected[kEntryKeySize];
+            std::snprintf(szExpected, cch, "Product%dDescription", n);
+            char szKey[kEntryKeySize];
+            std::fill(std::begin(szKey), std::end(szKey), 'x');
+            FormatProductEntryKey(n, szKey, cch);
+            EXPECT_STREQ(szExpected, szKey);
+            if (cch < kEntryKeySize) {
+                EXPECT_EQ('x', szKey[cch]) << "nothing beyond the buffer";
+            }
+        }
+    }
+    EXPECT_EQ(127, ProductEntryNumber("product127description"));
 }
 
 }  // namespace
