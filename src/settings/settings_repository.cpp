@@ -248,11 +248,7 @@ BOOL SettingsRepository::Set(DWORD dwId, LONG nValue, const char* pchValue) {
     return FALSE;
 }
 
-void SettingsRepository::RefreshDefault(DWORD dwIndex) {
-    const SettingDefinition* pRow = apSettingRows[dwIndex];
-    if (pRow == nullptr || pRow->dwDefaultSource == kNoDefaultSource) {
-        return;
-    }
+void SettingsRepository::RefreshDefault(const SettingDefinition* pRow, DWORD dwIndex) {
     ValueHolder* pSource = Find(pRow->dwDefaultSource, kAnyKindMask);
     if (pSource == nullptr || !pSource->HasValue()) {
         return;
@@ -265,7 +261,12 @@ Status SettingsRepository::Read(DWORD dwId) {
     if (pSetting == nullptr) {
         return kStatusRefused;
     }
-    RefreshDefault(SettingIndex(dwId));
+    // Most rows have no default from another entry: asked here, before the call.
+    DWORD dwIndex = SettingIndex(dwId);
+    const SettingDefinition* pRow = apSettingRows[dwIndex];
+    if (pRow != nullptr && pRow->dwDefaultSource != kNoDefaultSource) {
+        RefreshDefault(pRow, dwIndex);
+    }
     return pSetting->Read();
 }
 

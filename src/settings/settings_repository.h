@@ -70,7 +70,8 @@ public:
 
 private:
     IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask);
-    void RefreshDefault(DWORD dwIndex);
+    // For a row whose default is another entry's current value.
+    void RefreshDefault(const SettingDefinition* pRow, DWORD dwIndex);
     void AddAttribute(const AttributeDefinition& row);
     // pLengths: the row's text lengths when the table's are known, else none.
     void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap,

@@ -34,14 +34,6 @@ BOOL ValueHolder::SetValue(const Value* pNewValue) {
     return TRUE;
 }
 
-BOOL ValueHolder::SetValue(std::unique_ptr<Value>& pNewValue) {
-    if (pNewValue != nullptr && pNewValue->GetType() != nType) {
-        return FALSE;
-    }
-    pValue = std::move(pNewValue);
-    return TRUE;
-}
-
 BOOL ValueHolder::SetInteger(LONG nValue) {
     std::unique_ptr<Value> pNew = MakeOwned<IntegerValue>(nValue);
     if (pNew == nullptr) {

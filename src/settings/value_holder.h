@@ -35,8 +35,14 @@ public:
     // (nothing changes) or the copy could not be made (the holder is empty).
     BOOL SetValue(const Value* pNewValue);
     // Takes the value: on success pNewValue is empty; on a type mismatch the
-    // caller keeps it and nothing changes.
-    BOOL SetValue(std::unique_ptr<Value>& pNewValue);
+    // caller keeps it and nothing changes. Inline: every read ends here.
+    BOOL SetValue(std::unique_ptr<Value>& pNewValue) {
+        if (pNewValue != nullptr && pNewValue->GetType() != nType) {
+            return FALSE;
+        }
+        pValue = std::move(pNewValue);
+        return TRUE;
+    }
     // 0 when memory ran out; the old value is then kept.
     BOOL SetInteger(LONG nValue);
     // None is accepted and gives a value without text.

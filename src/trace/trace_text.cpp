@@ -11,10 +11,6 @@ constexpr size_t kMinPointerDigits = 8;
 
 }  // namespace
 
-TraceText::TraceText() {
-    szText[0] = '\0';
-}
-
 TraceText& TraceText::Append(const char* pchText) {
     if (pchText == nullptr) {
         return *this;

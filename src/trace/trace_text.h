@@ -10,7 +10,8 @@ class TraceText {
 public:
     static constexpr size_t kTextSize = 256;
 
-    TraceText();
+    // Inline: every traced call makes one, and most never write to it.
+    TraceText() { szText[0] = '\0'; }
     // The text itself; a null text adds nothing.
     TraceText& Append(const char* pchText);
     // "%ld"
