@@ -18,6 +18,10 @@ std::atomic<unsigned long long> g_nLastEpoch{0};
 __attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
 __attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nEpoch = 0;
 
+const unsigned kMaxEpochEndCalls = 2;
+__attribute__((tls_model("initial-exec"))) thread_local void (*t_apfnAtEnd[kMaxEpochEndCalls])() = {};
+__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nAtEnd = 0;
+
 }  // namespace
 
 namespace platform {
@@ -31,6 +35,11 @@ CallSnapshot::CallSnapshot() {
 CallSnapshot::~CallSnapshot() {
     if (--t_nDepth == 0) {
         t_nEpoch = 0;
+        // A release may end in a destructor that looks at the epoch: it is closed by now.
+        while (t_nAtEnd > 0) {
+            void (*pfnRelease)() = t_apfnAtEnd[--t_nAtEnd];
+            pfnRelease();
+        }
     }
 }
 
@@ -40,6 +49,22 @@ namespace host_file {
 
 unsigned long long CurrentEpoch() {
     return t_nEpoch;
+}
+
+bool CallAtEpochEnd(void (*pfnRelease)()) {
+    if (t_nEpoch == 0) {
+        return false;
+    }
+    for (unsigned n = 0; n < t_nAtEnd; ++n) {
+        if (t_apfnAtEnd[n] == pfnRelease) {
+            return true;
+        }
+    }
+    if (t_nAtEnd == kMaxEpochEndCalls) {
+        return false;
+    }
+    t_apfnAtEnd[t_nAtEnd++] = pfnRelease;
+    return true;
 }
 
 }  // namespace host_file

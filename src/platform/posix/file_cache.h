@@ -8,13 +8,21 @@
 // then (see kSettleNs). A younger version is read again at every look, and
 // parsed again only when its bytes changed. Within one call, a reader gets the
 // version that the call looked at first, or the one that it wrote since.
+//
+// A thread remembers, for the rest of its call, the versions its last few
+// reads were served, and serves the next read of the same name from there
+// without the lock while the cache is as it was: any change of an entry
+// under the lock counts as a new state of the cache.
 #pragma once
 
 #include "platform/posix/call_epoch.h"
 #include "platform/posix/host_file.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,11 +66,15 @@ public:
     // not come back into the cache.
     template <typename Parse, typename Use>
     ReadStatus Read(std::string_view strName, Parse fnParse, Use fnUse) {
+        if (ReadRemembered(strName, fnUse)) {
+            return ReadStatus::Read;
+        }
         unsigned long long nEpoch = CurrentEpoch();
         if (nEpoch != 0) {
             std::lock_guard<std::mutex> guard(mutex);
             const Entry* pEntry = FindSeen(strName, nEpoch);
             if (pEntry != nullptr) {
+                Remember(pEntry->pSeen);
                 fnUse(*pEntry->pText);
                 return ReadStatus::Read;
             }
@@ -85,20 +97,49 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         for (size_t n = 0; n < aEntries.size(); ++n) {
             if (aEntries[n].strPath == strPath) {
+                Changed();
                 aEntries.erase(aEntries.begin() + static_cast<std::ptrdiff_t>(n));
                 return;
             }
         }
     }
 
+    // Serves the read from what this thread remembers of its call, under the
+    // very name a look was made under; false when it cannot.
+    template <typename Use>
+    bool ReadRemembered(std::string_view strName, Use fnUse) const {
+        Memory& memory = TheMemory();
+        if (memory.nKept == 0) {
+            return false;
+        }
+        unsigned long long nState = nChanges.load(std::memory_order_relaxed);
+        for (unsigned n = 0; n < memory.nKept; ++n) {
+            const Kept& kept = memory.aKept[n];
+            if (kept.pCache == this && kept.nState == nState && SameBytes(kept.pSeen->strName, strName)) {
+                fnUse(*kept.pSeen->pText);
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     // A suite has a handful of files; more than this and the least used goes.
     static constexpr size_t kMaxEntries = 8;
 
+    // A version as one epoch's look under a name found it; never changed, so
+    // that a thread can hold it without the lock.
+    struct Seen {
+        Seen(std::string_view strNameIn, std::shared_ptr<const Text> pTextIn)
+            : strName(strNameIn), pText(std::move(pTextIn)) {}
+        std::string strName;
+        std::shared_ptr<const Text> pText;
+    };
+
     struct Entry {
         std::string strPath;
-        // The name the current epoch's look was made under.
-        std::string strSeenName;
+        // The name the current epoch's look was made under, and its text.
+        std::shared_ptr<const Seen> pSeen;
         unsigned long long nSeenEpoch = 0;
         bool bPresent = false;  // false: the file was missing
         FileIdentity identity;
@@ -112,7 +153,7 @@ private:
     // The entry this epoch looked at under strName, marked as used; called with the lock held.
     Entry* FindSeen(std::string_view strName, unsigned long long nEpoch) {
         for (Entry& entry : aEntries) {
-            if (entry.nSeenEpoch == nEpoch && entry.strSeenName == strName) {
+            if (entry.nSeenEpoch == nEpoch && entry.pSeen->strName == strName) {
                 entry.nLastUse = ++nUses;
                 return &entry;
             }
@@ -130,8 +171,11 @@ private:
             std::lock_guard<std::mutex> guard(mutex);
             Entry* pEntry = Find(file.strPath);
             if (pEntry != nullptr && pEntry->bPresent && pEntry->bSettled && pEntry->identity == *file.identity) {
+                if (pEntry->pSeen->strName != strName) {
+                    pEntry->pSeen = std::make_shared<const Seen>(strName, pEntry->pText);
+                }
+                Changed();
                 pEntry->nLastUse = ++nUses;
-                pEntry->strSeenName = strName;
                 pEntry->nSeenEpoch = nEpoch;
                 pText = pEntry->pText;
                 return ReadStatus::Read;
@@ -175,13 +219,15 @@ private:
               std::string&& strBytes, std::shared_ptr<const Text> pText) {
         bool bSettled = identity && IsSettled(*identity, NowNs());
         unsigned long long nEpoch = CurrentEpoch();
+        auto pSeen = std::make_shared<const Seen>(strName, pText);
         std::lock_guard<std::mutex> guard(mutex);
+        Changed();
         Entry* pEntry = Find(strPath);
         if (pEntry == nullptr) {
             pEntry = Place();
             pEntry->strPath = strPath;
         }
-        pEntry->strSeenName = strName;
+        pEntry->pSeen = std::move(pSeen);
         pEntry->nSeenEpoch = nEpoch;
         pEntry->bPresent = identity.has_value();
         pEntry->identity = identity.value_or(FileIdentity());
@@ -215,9 +261,109 @@ private:
         return pOldest;
     }
 
+    // Called with the lock held before any change of an entry.
+    void Changed() { nChanges.store(nChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
+    // Bytes equal, in eight-byte steps: the names compared are paths, and a
+    // call of the library for each read costs more than the compare.
+    static bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
+        size_t cch = strFirst.size();
+        if (cch != strSecond.size()) {
+            return false;
+        }
+        const char* pchFirst = strFirst.data();
+        const char* pchSecond = strSecond.data();
+        if (cch < sizeof(unsigned long long)) {
+            for (size_t n = 0; n < cch; ++n) {
+                if (pchFirst[n] != pchSecond[n]) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        // The last word overlaps the one before, rather than a loop over the rest.
+        for (size_t n = 0;; n += sizeof(unsigned long long)) {
+            if (n + sizeof(unsigned long long) > cch) {
+                n = cch - sizeof(unsigned long long);
+            }
+            unsigned long long qwFirst;
+            unsigned long long qwSecond;
+            std::memcpy(&qwFirst, pchFirst + n, sizeof(qwFirst));
+            std::memcpy(&qwSecond, pchSecond + n, sizeof(qwSecond));
+            if (qwFirst != qwSecond) {
+                return false;
+            }
+            if (n + sizeof(unsigned long long) == cch) {
+                return true;
+            }
+        }
+    }
+
+    // What a thread remembers: the versions its last reads were served, each
+    // with the state of the cache then. Each holds its version (a reference
+    // of the shared pointer, made in place) until the thread's call ends.
+    static constexpr unsigned kKept = 2;
+    using SeenPointer = std::shared_ptr<const Seen>;
+    struct Kept {
+        const FileCache* pCache;
+        unsigned long long nState;
+        const Seen* pSeen;
+        alignas(SeenPointer) unsigned char abOwner[sizeof(SeenPointer)];
+    };
+    struct Memory {
+        Kept aKept[kKept];
+        unsigned nKept;
+        unsigned nNext;  // the one to replace next
+    };
+
+    // Plain data: a thread-local with a destructor would keep the library from unloading.
+    static Memory& TheMemory() {
+        __attribute__((tls_model("initial-exec"))) static thread_local Memory t_memory;
+        return t_memory;
+    }
+
+    // Called with the lock held, inside an epoch.
+    void Remember(const SeenPointer& pSeen) {
+        Memory& memory = TheMemory();
+        if (memory.nKept == 0 && !CallAtEpochEnd(&ForgetRemembered)) {
+            return;
+        }
+        unsigned long long nState = nChanges.load(std::memory_order_relaxed);
+        // One that can no longer serve goes first, then the older one.
+        unsigned nAt = memory.nKept < kKept ? memory.nKept : memory.nNext;
+        for (unsigned n = 0; n < memory.nKept; ++n) {
+            if (memory.aKept[n].pCache != this || memory.aKept[n].nState != nState) {
+                nAt = n;
+                break;
+            }
+        }
+        Kept& kept = memory.aKept[nAt];
+        if (nAt < memory.nKept) {
+            *reinterpret_cast<SeenPointer*>(kept.abOwner) = pSeen;
+        } else {
+            new (kept.abOwner) SeenPointer(pSeen);
+            ++memory.nKept;
+        }
+        kept.pCache = this;
+        kept.nState = nState;
+        kept.pSeen = pSeen.get();
+        memory.nNext = (nAt + 1) % kKept;
+    }
+
+    static void ForgetRemembered() {
+        Memory& memory = TheMemory();
+        for (unsigned n = 0; n < memory.nKept; ++n) {
+            reinterpret_cast<SeenPointer*>(memory.aKept[n].abOwner)->~SeenPointer();
+        }
+        memory.nKept = 0;
+        memory.nNext = 0;
+    }
+
     std::mutex mutex;
     std::vector<Entry> aEntries;
     unsigned long long nUses = 0;
+    // Counts the changes of the entries: written under the lock, read without.
+    std::atomic<unsigned long long> nChanges{0};
 };
 
 }  // namespace host_file

@@ -741,7 +741,7 @@ private:
 // A name with a folder is used as given; strJoined holds any other.
 std::string_view ProfilePath(LPCSTR pchFileName, std::string& strJoined) {
     std::string_view strName = pchFileName != nullptr ? pchFileName : kDefaultProfileName;
-    if (strName.empty() || strName.find('/') != std::string_view::npos) {
+    if (strName.empty() || strName[0] == '/' || strName.find('/') != std::string_view::npos) {
         return strName;
     }
     char szWindowsDir[MAX_PATH];
