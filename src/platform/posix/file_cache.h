@@ -66,7 +66,8 @@ public:
     // not come back into the cache.
     template <typename Parse, typename Use>
     ReadStatus Read(std::string_view strName, Parse fnParse, Use fnUse) {
-        if (ReadRemembered(strName, fnUse)) {
+        if (const Text* pRemembered = Remembered(strName)) {
+            fnUse(*pRemembered);
             return ReadStatus::Read;
         }
         unsigned long long nEpoch = CurrentEpoch();
@@ -104,23 +105,22 @@ public:
         }
     }
 
-    // Serves the read from what this thread remembers of its call, under the
-    // very name a look was made under; false when it cannot.
-    template <typename Use>
-    bool ReadRemembered(std::string_view strName, Use fnUse) const {
+    // The text Read would give now, from what this thread remembers of its
+    // call, under the very name a look was made under; null when it cannot
+    // tell. It stays until the thread's next call into the cache.
+    const Text* Remembered(std::string_view strName) const {
         Memory& memory = TheMemory();
         if (memory.nKept == 0) {
-            return false;
+            return nullptr;
         }
         unsigned long long nState = nChanges.load(std::memory_order_relaxed);
         for (unsigned n = 0; n < memory.nKept; ++n) {
             const Kept& kept = memory.aKept[n];
             if (kept.pCache == this && kept.nState == nState && SameBytes(kept.pSeen->strName, strName)) {
-                fnUse(*kept.pSeen->pText);
-                return true;
+                return kept.pSeen->pText.get();
             }
         }
-        return false;
+        return nullptr;
     }
 
 private:
@@ -264,39 +264,29 @@ private:
     // Called with the lock held before any change of an entry.
     void Changed() { nChanges.store(nChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-    // Bytes equal, in eight-byte steps: the names compared are paths, and a
-    // call of the library for each read costs more than the compare.
+    // Bytes equal, eight at a step: the names compared are paths, and a call
+    // of the library for each read costs more than the compare.
     static bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
+        const size_t kStep = sizeof(unsigned long long);
         size_t cch = strFirst.size();
         if (cch != strSecond.size()) {
             return false;
         }
-        const char* pchFirst = strFirst.data();
-        const char* pchSecond = strSecond.data();
-        if (cch < sizeof(unsigned long long)) {
-            for (size_t n = 0; n < cch; ++n) {
-                if (pchFirst[n] != pchSecond[n]) {
-                    return false;
-                }
-            }
-            return true;
+        if (cch < kStep) {
+            return strFirst == strSecond;
         }
-        // The last word overlaps the one before, rather than a loop over the rest.
-        for (size_t n = 0;; n += sizeof(unsigned long long)) {
-            if (n + sizeof(unsigned long long) > cch) {
-                n = cch - sizeof(unsigned long long);
-            }
-            unsigned long long qwFirst;
-            unsigned long long qwSecond;
-            std::memcpy(&qwFirst, pchFirst + n, sizeof(qwFirst));
-            std::memcpy(&qwSecond, pchSecond + n, sizeof(qwSecond));
-            if (qwFirst != qwSecond) {
-                return false;
-            }
-            if (n + sizeof(unsigned long long) == cch) {
-                return true;
-            }
+        // Paths of one folder differ at their end: the last step, which overlaps the one before, goes first.
+        unsigned long long qwDiffer = WordAt(strFirst.data() + cch - kStep) ^ WordAt(strSecond.data() + cch - kStep);
+        for (size_t n = 0; n + kStep < cch && qwDiffer == 0; n += kStep) {
+            qwDiffer = WordAt(strFirst.data() + n) ^ WordAt(strSecond.data() + n);
         }
+        return qwDiffer == 0;
+    }
+
+    static unsigned long long WordAt(const char* pch) {
+        unsigned long long qwBytes;
+        std::memcpy(&qwBytes, pch, sizeof(qwBytes));
+        return qwBytes;
     }
 
     // What a thread remembers: the versions its last reads were served, each

@@ -42,7 +42,7 @@ bool IsBlank(char ch) {
     return (uch >= '\t' && uch <= '\r') || uch == ' ' || uch == 0x1a;
 }
 
-std::string_view TrimView(const char* pchText) {
+inline std::string_view TrimView(const char* pchText) {
     const char* pchBegin = pchText;
     const char* pchEnd = pchText + std::strlen(pchText);
     while (pchBegin < pchEnd && IsBlank(*pchBegin)) {
@@ -123,30 +123,44 @@ uint64_t FoldedWord(uint64_t qwBytes) {
 
 const size_t kWordSize = sizeof(uint64_t);
 
-uint64_t WordAt(const char* pch) {
+inline uint64_t WordAt(const char* pch) {
     uint64_t qwBytes;
     std::memcpy(&qwBytes, pch, kWordSize);
     return qwBytes;
 }
 
-// The bytes of strText from nAt on, fewer than eight, as one word; from one
-// load where the text is long enough: a copy of a few bytes to the stack and
-// a load of all eight stalls.
-uint64_t TailAt(std::string_view strText, size_t nAt) {
+inline uint64_t HalfWordAt(const char* pch) {
+    uint32_t dwBytes;
+    std::memcpy(&dwBytes, pch, sizeof(dwBytes));
+    return dwBytes;
+}
+
+inline uint64_t ByteAt(const char* pch) {
+    return static_cast<unsigned char>(*pch);
+}
+
+// The bytes of strText from nAt on, fewer than eight, as one word that tells
+// them apart from any other bytes of their number; from one load where the
+// text is long enough: a copy of a few bytes to the stack and a load of all
+// eight stalls. A shorter text takes two loads that overlap, or three bytes.
+inline uint64_t TailAt(std::string_view strText, size_t nAt) {
     size_t cchLeft = strText.size() - nAt;
-    if (cchLeft > 0 && strText.size() >= kWordSize) {
+    const char* pchTail = strText.data() + nAt;
+    if (cchLeft == 0) {
+        return 0;
+    }
+    if (strText.size() >= kWordSize) {
         return WordAt(strText.data() + strText.size() - kWordSize) >> ((kWordSize - cchLeft) * 8);
     }
-    uint64_t qwBytes = 0;
-    for (size_t i = 0; i < cchLeft; ++i) {
-        qwBytes |= static_cast<uint64_t>(static_cast<unsigned char>(strText[nAt + i])) << (8 * i);
+    if (cchLeft >= 4) {
+        return HalfWordAt(pchTail) | (HalfWordAt(pchTail + cchLeft - 4) << 32);
     }
-    return qwBytes;
+    return ByteAt(pchTail) | (ByteAt(pchTail + cchLeft / 2) << 8) | (ByteAt(pchTail + cchLeft - 1) << 16);
 }
 
 // A hash of the folded name, eight bytes a step: every read hashes the names
 // it is given, so this is on the path of every cached read.
-uint32_t NameHash(std::string_view strName) {
+inline uint32_t NameHash(std::string_view strName) {
     const uint64_t kMultiplier = 0xff51afd7ed558ccdull;
     uint64_t qwHash = 0x9e3779b97f4a7c15ull ^ strName.size();
     size_t n = 0;
@@ -160,17 +174,12 @@ uint32_t NameHash(std::string_view strName) {
 
 // Names compared without regard to ASCII case, eight bytes a step; a
 // program mostly spells a name as the file does, so equal bytes come first.
-bool SameWord(uint64_t qwFirst, uint64_t qwSecond) {
+inline bool SameWord(uint64_t qwFirst, uint64_t qwSecond) {
     return qwFirst == qwSecond || FoldedWord(qwFirst) == FoldedWord(qwSecond);
 }
 
-bool SameName(std::string_view strFirst, std::string_view strSecond) {
-    if (strFirst.size() != strSecond.size()) {
-        return false;
-    }
-    if (std::memcmp(strFirst.data(), strSecond.data(), strFirst.size()) == 0) {
-        return true;
-    }
+// Of two names of one length.
+[[gnu::noinline]] bool SameFoldedName(std::string_view strFirst, std::string_view strSecond) {
     size_t n = 0;
     for (; n + kWordSize <= strFirst.size(); n += kWordSize) {
         if (!SameWord(WordAt(strFirst.data() + n), WordAt(strSecond.data() + n))) {
@@ -178,6 +187,26 @@ bool SameName(std::string_view strFirst, std::string_view strSecond) {
         }
     }
     return n == strFirst.size() || SameWord(TailAt(strFirst, n), TailAt(strSecond, n));
+}
+
+// Of two names of one length: the last eight bytes, which overlap the ones
+// before, go first, as names of a series differ at their end.
+inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
+    size_t cch = strFirst.size();
+    if (cch < kWordSize) {
+        return TailAt(strFirst, 0) == TailAt(strSecond, 0);
+    }
+    uint64_t qwDiffer = WordAt(strFirst.data() + cch - kWordSize) ^ WordAt(strSecond.data() + cch - kWordSize);
+    for (size_t n = 0; n + kWordSize < cch && qwDiffer == 0; n += kWordSize) {
+        qwDiffer = WordAt(strFirst.data() + n) ^ WordAt(strSecond.data() + n);
+    }
+    return qwDiffer == 0;
+}
+
+// The bytes alike come first: a program mostly spells a name as the file does.
+inline bool SameName(std::string_view strFirst, std::string_view strSecond) {
+    return strFirst.size() == strSecond.size() &&
+           (SameBytes(strFirst, strSecond) || SameFoldedName(strFirst, strSecond));
 }
 
 // Names by the hash of their folded form, in open addressing: a lookup
@@ -347,6 +376,11 @@ public:
             SameName(aSections[nHinted].strName, strName)) {
             return nHinted;
         }
+        return FindSectionByName(strName);
+    }
+
+    // Out of line, so that the hinted case needs no registers kept.
+    [[gnu::noinline]] size_t FindSectionByName(std::string_view strName) const {
         size_t nSection = names.Find(sectionRegion, NameHash(strName),
                                      [&](size_t nKept) { return SameName(aSections[nKept].strName, strName); });
         if (nSection == kNoLine) {
@@ -384,6 +418,10 @@ public:
             lineHint.Set(nHinted + 1);
             return nHinted;
         }
+        return FindEntryByName(nSection, strKey);
+    }
+
+    [[gnu::noinline]] size_t FindEntryByName(size_t nSection, std::string_view strKey) const {
         size_t nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
                                   [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
         if (nLine != kNoLine) {
@@ -739,11 +777,17 @@ private:
 // A relative name without a folder lives in the Windows directory, as on the
 // platform; an empty name names no file at all. Links are not followed yet.
 // A name with a folder is used as given; strJoined holds any other.
-std::string_view ProfilePath(LPCSTR pchFileName, std::string& strJoined) {
+std::string_view JoinedProfilePath(std::string_view strName, std::string& strJoined);
+
+inline std::string_view ProfilePath(LPCSTR pchFileName, std::string& strJoined) {
     std::string_view strName = pchFileName != nullptr ? pchFileName : kDefaultProfileName;
     if (strName.empty() || strName[0] == '/' || strName.find('/') != std::string_view::npos) {
         return strName;
     }
+    return JoinedProfilePath(strName, strJoined);
+}
+
+std::string_view JoinedProfilePath(std::string_view strName, std::string& strJoined) {
     char szWindowsDir[MAX_PATH];
     UINT cchDir = GetWindowsDirectoryA(szWindowsDir, MAX_PATH);
     if (cchDir == 0 || cchDir >= MAX_PATH) {
@@ -759,13 +803,40 @@ std::string_view ProfilePath(LPCSTR pchFileName, std::string& strJoined) {
 
 using ProfileCache = host_file::FileCache<IniText>;
 
-ProfileCache& TheProfileCache() {
+inline ProfileCache& TheProfileCache() {
     static ProfileCache s_cache;
     return s_cache;
 }
 
 std::shared_ptr<const IniText> ParseProfile(std::string strBytes) {
     return std::make_shared<const IniText>(std::move(strBytes));
+}
+
+// Most values are short: copied in place, in loads and stores that may
+// overlap, where a call of the library would cost more than the copy.
+inline void CopyBytes(char* pchTo, const char* pchFrom, size_t cch) {
+    if (cch > 2 * kWordSize) {
+        std::memcpy(pchTo, pchFrom, cch);
+    } else if (cch >= kWordSize) {
+        uint64_t qwFirst = WordAt(pchFrom);
+        uint64_t qwLast = WordAt(pchFrom + cch - kWordSize);
+        std::memcpy(pchTo, &qwFirst, kWordSize);
+        std::memcpy(pchTo + cch - kWordSize, &qwLast, kWordSize);
+    } else if (cch >= 4) {
+        uint32_t dwFirst;
+        uint32_t dwLast;
+        std::memcpy(&dwFirst, pchFrom, sizeof(dwFirst));
+        std::memcpy(&dwLast, pchFrom + cch - 4, sizeof(dwLast));
+        std::memcpy(pchTo, &dwFirst, sizeof(dwFirst));
+        std::memcpy(pchTo + cch - 4, &dwLast, sizeof(dwLast));
+    } else if (cch > 0) {
+        char chFirst = pchFrom[0];
+        char chMiddle = pchFrom[cch / 2];
+        char chLast = pchFrom[cch - 1];
+        pchTo[0] = chFirst;
+        pchTo[cch / 2] = chMiddle;
+        pchTo[cch - 1] = chLast;
+    }
 }
 
 // The caller's buffer of dwSize characters (at least 2), filled from its
@@ -778,7 +849,7 @@ public:
 
     void Append(const char* pchText, size_t cchText) {
         size_t cch = std::min(cchText, dwSize - 1 - cchLength);
-        std::memcpy(pchBuffer + cchLength, pchText, cch);
+        CopyBytes(pchBuffer + cchLength, pchText, cch);
         cchLength += cch;
     }
 
@@ -799,7 +870,7 @@ private:
 // What the platform copies for a value or default: one pair of matching
 // quotes around the whole text goes, and the closing one only when the text
 // fits (a quirk callers of small buffers see).
-void CopyEntry(std::string_view strText, ReturnedText& returned) {
+inline void CopyEntry(std::string_view strText, ReturnedText& returned) {
     size_t nSkip = 0;
     bool bQuoted = false;
     if (strText.size() >= 2 && (strText[0] == '"' || strText[0] == '\'') && strText.back() == strText[0]) {
@@ -815,8 +886,11 @@ void CopyEntry(std::string_view strText, ReturnedText& returned) {
 }
 
 // The default loses its trailing spaces (tabs stay), though never its first character.
-std::string_view PrepareDefault(LPCSTR pchDefault) {
-    std::string_view strDefault = pchDefault != nullptr ? pchDefault : "";
+inline std::string_view PrepareDefault(LPCSTR pchDefault) {
+    if (pchDefault == nullptr || *pchDefault == '\0') {
+        return {};
+    }
+    std::string_view strDefault = pchDefault;
     size_t cch = strDefault.size();
     while (cch > 1 && strDefault[cch - 1] == ' ') {
         --cch;
@@ -885,16 +959,21 @@ bool ListKeys(const IniText& text, const Section& section, ReturnedText& returne
 // The text GetPrivateProfileStringA hands back. A read of a key trims the
 // names it is given; a key list takes the section name as it stands, and its
 // default keeps its blanks.
-void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, ReturnedText& returned) {
+[[gnu::noinline]] void LookUpList(const IniText& text, LPCSTR pchSection, LPCSTR pchDefault, ReturnedText& returned) {
     if (pchSection == nullptr) {
         ListSections(text, returned);
         return;
     }
-    if (pchKey == nullptr) {
-        const Section* pSection = text.FindSection(pchSection);
-        if (pSection == nullptr || !ListKeys(text, *pSection, returned)) {
-            CopyEntry(pchDefault != nullptr ? pchDefault : "", returned);
-        }
+    const Section* pSection = text.FindSection(pchSection);
+    if (pSection == nullptr || !ListKeys(text, *pSection, returned)) {
+        CopyEntry(pchDefault != nullptr ? pchDefault : "", returned);
+    }
+}
+
+inline void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault,
+                   ReturnedText& returned) {
+    if (pchSection == nullptr || pchKey == nullptr) {
+        LookUpList(text, pchSection, pchDefault, returned);
         return;
     }
     size_t nSection = text.FindSectionIndex(TrimView(pchSection));
@@ -1045,23 +1124,10 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     return TRUE;
 }
 
-}  // namespace
-
-extern "C" {
-
-// ---- GetPrivateProfileStringA -------------------------------------------------
-DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned, DWORD dwSize,
-                               LPCSTR pchFileName) {
-    if (pchReturned == nullptr || dwSize == 0) {
-        return 0;
-    }
-    if (dwSize == 1) {
-        pchReturned[0] = '\0';
-        return 0;
-    }
-    // A file served from the cache costs no allocation: the text goes
-    // straight from the parsed file into the buffer.
-    ReturnedText returned(pchReturned, dwSize);
+// The read when this thread does not remember the file: it may look at the
+// file, and allocate.
+[[gnu::noinline]] void ReadThroughCache(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPCSTR pchFileName,
+                                        ReturnedText& returned) {
     try {
         std::string strJoined;
         ReadProfile(ProfilePath(pchFileName, strJoined),
@@ -1073,7 +1139,44 @@ DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefau
             CopyEntry(PrepareDefault(pchDefault), returned);
         }
     }
+}
+
+// GetPrivateProfileStringA, also for the integer read, which need not go
+// through the exported call.
+DWORD ReadProfileString(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned, DWORD dwSize,
+                        LPCSTR pchFileName) {
+    if (pchReturned == nullptr || dwSize == 0) {
+        return 0;
+    }
+    if (dwSize == 1) {
+        pchReturned[0] = '\0';
+        return 0;
+    }
+    // A file served from the cache costs no allocation: the text goes
+    // straight from the parsed file into the buffer.
+    ReturnedText returned(pchReturned, dwSize);
+    // A path from the root is used as given, and this thread may have been
+    // served the file under it already in this call.
+    const IniText* pText = nullptr;
+    if (pchFileName != nullptr && pchFileName[0] == '/') {
+        pText = TheProfileCache().Remembered(pchFileName);
+    }
+    if (pText != nullptr) {
+        LookUp(*pText, pchSection, pchKey, pchDefault, returned);
+    } else {
+        ReadThroughCache(pchSection, pchKey, pchDefault, pchFileName, returned);
+    }
     return returned.Finish();
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- GetPrivateProfileStringA -------------------------------------------------
+DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned, DWORD dwSize,
+                               LPCSTR pchFileName) {
+    return ReadProfileString(pchSection, pchKey, pchDefault, pchReturned, dwSize, pchFileName);
 }
 
 // ---- GetPrivateProfileIntA ----------------------------------------------------
@@ -1081,7 +1184,7 @@ DWORD GetPrivateProfileStringA(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefau
 // first that does not belong, accumulated modulo 2^32.
 UINT GetPrivateProfileIntA(LPCSTR pchSection, LPCSTR pchKey, INT nDefault, LPCSTR pchFileName) {
     char szText[kIntegerTextSize];
-    DWORD cchText = GetPrivateProfileStringA(pchSection, pchKey, "", szText, kIntegerTextSize, pchFileName);
+    DWORD cchText = ReadProfileString(pchSection, pchKey, "", szText, kIntegerTextSize, pchFileName);
     if (cchText == 0) {
         return static_cast<UINT>(nDefault);
     }
