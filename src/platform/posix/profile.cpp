@@ -970,8 +970,7 @@ bool ListKeys(const IniText& text, const Section& section, ReturnedText& returne
     }
 }
 
-inline void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault,
-                   ReturnedText& returned) {
+inline void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, ReturnedText& returned) {
     if (pchSection == nullptr || pchKey == nullptr) {
         LookUpList(text, pchSection, pchDefault, returned);
         return;
