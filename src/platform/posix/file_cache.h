@@ -264,29 +264,11 @@ private:
     // Called with the lock held before any change of an entry.
     void Changed() { nChanges.store(nChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-    // Bytes equal, eight at a step: the names compared are paths, and a call
-    // of the library for each read costs more than the compare.
+    // Bytes equal; a name of a file is a path of some length, which the
+    // library's compare takes in a few steps.
     static bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
-        const size_t kStep = sizeof(unsigned long long);
-        size_t cch = strFirst.size();
-        if (cch != strSecond.size()) {
-            return false;
-        }
-        if (cch < kStep) {
-            return strFirst == strSecond;
-        }
-        // Paths of one folder differ at their end: the last step, which overlaps the one before, goes first.
-        unsigned long long qwDiffer = WordAt(strFirst.data() + cch - kStep) ^ WordAt(strSecond.data() + cch - kStep);
-        for (size_t n = 0; n + kStep < cch && qwDiffer == 0; n += kStep) {
-            qwDiffer = WordAt(strFirst.data() + n) ^ WordAt(strSecond.data() + n);
-        }
-        return qwDiffer == 0;
-    }
-
-    static unsigned long long WordAt(const char* pch) {
-        unsigned long long qwBytes;
-        std::memcpy(&qwBytes, pch, sizeof(qwBytes));
-        return qwBytes;
+        return strFirst.size() == strSecond.size() &&
+               std::memcmp(strFirst.data(), strSecond.data(), strFirst.size()) == 0;
     }
 
     // What a thread remembers: the versions its last reads were served, each

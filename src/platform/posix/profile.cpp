@@ -37,9 +37,10 @@ const char kLineEnd[] = "\r\n";
 const char kUtf8Mark[] = "\xef\xbb\xbf";
 
 // Tab to carriage return and space, and ^Z, an end-of-file mark of old editors.
-bool IsBlank(char ch) {
+inline bool IsBlank(char ch) {
+    const uint64_t kBlanks = (uint64_t{0x1f} << '\t') | (uint64_t{1} << ' ') | (uint64_t{1} << 0x1a);
     auto uch = static_cast<unsigned char>(ch);
-    return (uch >= '\t' && uch <= '\r') || uch == ' ' || uch == 0x1a;
+    return uch <= ' ' && ((kBlanks >> uch) & 1) != 0;
 }
 
 inline std::string_view TrimView(const char* pchText) {
@@ -196,11 +197,11 @@ inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
     if (cch < kWordSize) {
         return TailAt(strFirst, 0) == TailAt(strSecond, 0);
     }
-    uint64_t qwDiffer = WordAt(strFirst.data() + cch - kWordSize) ^ WordAt(strSecond.data() + cch - kWordSize);
-    for (size_t n = 0; n + kWordSize < cch && qwDiffer == 0; n += kWordSize) {
-        qwDiffer = WordAt(strFirst.data() + n) ^ WordAt(strSecond.data() + n);
+    if (cch <= 2 * kWordSize) {
+        return ((WordAt(strFirst.data()) ^ WordAt(strSecond.data())) |
+                (WordAt(strFirst.data() + cch - kWordSize) ^ WordAt(strSecond.data() + cch - kWordSize))) == 0;
     }
-    return qwDiffer == 0;
+    return std::memcmp(strFirst.data(), strSecond.data(), cch) == 0;
 }
 
 // The bytes alike come first: a program mostly spells a name as the file does.
