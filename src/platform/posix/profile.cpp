@@ -201,7 +201,11 @@ inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
         return ((WordAt(strFirst.data()) ^ WordAt(strSecond.data())) |
                 (WordAt(strFirst.data() + cch - kWordSize) ^ WordAt(strSecond.data() + cch - kWordSize))) == 0;
     }
-    return std::memcmp(strFirst.data(), strSecond.data(), cch) == 0;
+    uint64_t qwDiffer = WordAt(strFirst.data() + cch - kWordSize) ^ WordAt(strSecond.data() + cch - kWordSize);
+    for (size_t n = 0; n + kWordSize < cch && qwDiffer == 0; n += kWordSize) {
+        qwDiffer = WordAt(strFirst.data() + n) ^ WordAt(strSecond.data() + n);
+    }
+    return qwDiffer == 0;
 }
 
 // The bytes alike come first: a program mostly spells a name as the file does.
