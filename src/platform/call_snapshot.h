@@ -9,13 +9,31 @@
 
 namespace platform {
 
+#ifndef _WIN32
+namespace snapshot_detail {
+// The snapshots open on the calling thread. Plain data in the static block:
+// every traced function opens one, and the inner ones only count.
+extern __attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth;
+void BeginEpoch();
+void EndEpoch();
+}  // namespace snapshot_detail
+#endif
+
 class CallSnapshot {
 public:
 #ifdef _WIN32
     CallSnapshot() {}
 #else
-    CallSnapshot();
-    ~CallSnapshot();
+    CallSnapshot() {
+        if (snapshot_detail::t_nDepth++ == 0) {
+            snapshot_detail::BeginEpoch();
+        }
+    }
+    ~CallSnapshot() {
+        if (--snapshot_detail::t_nDepth == 0) {
+            snapshot_detail::EndEpoch();
+        }
+    }
 #endif
     CallSnapshot(const CallSnapshot&) = delete;
     CallSnapshot& operator=(const CallSnapshot&) = delete;

@@ -262,7 +262,45 @@ constexpr std::array<SettingTextLengths, nRows> MeasureTexts(const SettingDefini
 constexpr auto kGeneralTextLengths = MeasureTexts(kGeneralSettingTable);
 constexpr auto kProductTextLengths = MeasureTexts(kProductSettingTable);
 
+template <typename Row>
+constexpr TableShape MeasureShape(const Row* pTable) {
+    TableShape shape{0, 0};
+    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+        DWORD dwIndex = SettingIndex(pRow->dwId);
+        if (dwIndex < kMaxTableEntries && (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
+            ++shape.nEntries;
+            shape.dwLimit = dwIndex + 1 > shape.dwLimit ? dwIndex + 1 : shape.dwLimit;
+        }
+    }
+    return shape;
+}
+
+constexpr TableShape kGeneralAttributeShape = MeasureShape(kGeneralAttributeTable);
+constexpr TableShape kProductAttributeShape = MeasureShape(kProductAttributeTable);
+constexpr TableShape kGeneralSettingShape = MeasureShape(kGeneralSettingTable);
+constexpr TableShape kProductSettingShape = MeasureShape(kProductSettingTable);
+
 }  // namespace
+
+TableShape ShapeOf(const AttributeDefinition* pTable) {
+    if (pTable == kProductAttributeTable) {
+        return kProductAttributeShape;
+    }
+    if (pTable == kGeneralAttributeTable) {
+        return kGeneralAttributeShape;
+    }
+    return MeasureShape(pTable);
+}
+
+TableShape ShapeOf(const SettingDefinition* pTable) {
+    if (pTable == kProductSettingTable) {
+        return kProductSettingShape;
+    }
+    if (pTable == kGeneralSettingTable) {
+        return kGeneralSettingShape;
+    }
+    return MeasureShape(pTable);
+}
 
 const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable) {
     if (pTable == kGeneralSettingTable) {

@@ -112,3 +112,16 @@ struct SettingTextLengths {
 // Row by row, for the two setting tables above, measured when the library is
 // built: a suite makes a repository for every product. None for any other table.
 const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable);
+
+// What a repository needs to know of a table before it makes its entries:
+// the rows that make one (an index below kMaxTableEntries, a known type), and
+// one past the largest index they reach.
+struct TableShape {
+    size_t nEntries;
+    DWORD dwLimit;
+};
+
+// Measured when the library is built for the four tables above; any other
+// table is measured at each call.
+TableShape ShapeOf(const AttributeDefinition* pTable);
+TableShape ShapeOf(const SettingDefinition* pTable);

@@ -5,6 +5,7 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -19,19 +20,6 @@ bool IsLeadByte(char ch) {
 
 // What every block of the settings heap is aligned to, on either build.
 constexpr size_t kBlockAlignment = 8;
-
-// Rows that make an entry: a place the repository has, of a type it knows.
-template <typename Row>
-size_t EntriesOf(const Row* pTable) {
-    size_t nEntries = 0;
-    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
-        if (SettingIndex(pRow->dwId) < kMaxTableEntries &&
-            (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
-            ++nEntries;
-        }
-    }
-    return nEntries;
-}
 
 template <typename T>
 T* SlotOf(const SettingsBuffer& pBlock, size_t nSlot) {
@@ -53,13 +41,19 @@ SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinitio
     // A block that cannot be made leaves all of its places empty.
     static_assert(alignof(ValueHolder) <= kBlockAlignment && alignof(IniFileSetting) <= kBlockAlignment,
                   "a block's entries need no more than its own alignment");
-    pAttributeBlock = MakeBlock(EntriesOf(pAttributeTable) * sizeof(ValueHolder));
+    // Only the places a table reaches are ever asked: the others stay as they are.
+    TableShape attributeShape = ShapeOf(pAttributeTable);
+    std::fill_n(apAttributes.begin(), attributeShape.dwLimit, nullptr);
+    pAttributeBlock = MakeBlock(attributeShape.nEntries * sizeof(ValueHolder));
     if (pAttributeBlock != nullptr) {
         for (const AttributeDefinition* pRow = pAttributeTable; pRow->dwId != kTableEnd; ++pRow) {
             AddAttribute(*pRow);
         }
     }
-    pSettingBlock = MakeBlock(EntriesOf(pSettingTable) * sizeof(IniFileSetting));
+    TableShape settingShape = ShapeOf(pSettingTable);
+    std::fill_n(apSettings.begin(), settingShape.dwLimit, nullptr);
+    std::fill_n(apSettingRows.begin(), settingShape.dwLimit, nullptr);
+    pSettingBlock = MakeBlock(settingShape.nEntries * sizeof(IniFileSetting));
     if (pSettingBlock != nullptr) {
         const SettingTextLengths* pLengths = TextLengthsOf(pSettingTable);
         for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {

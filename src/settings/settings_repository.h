@@ -87,10 +87,12 @@ private:
     SettingsBuffer pSettingBlock;
     size_t nAttributesMade = 0;
     size_t nSettingsMade = 0;
-    std::array<ValueHolder*, kMaxTableEntries> apAttributes{};
-    std::array<IniFileSetting*, kMaxTableEntries> apSettings{};
+    // Set up to the table's largest index when the repository is made; a place
+    // beyond nAttributes or nSettings is never read.
+    std::array<ValueHolder*, kMaxTableEntries> apAttributes;
+    std::array<IniFileSetting*, kMaxTableEntries> apSettings;
     // The row each setting was made from, for its default source.
-    std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows{};
+    std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows;
     DWORD nAttributes = 0;
     DWORD nSettings = 0;
 };

@@ -15,7 +15,6 @@ std::atomic<unsigned long long> g_nLastEpoch{0};
 // Plain values: a thread-local with a destructor would keep the library from
 // unloading. In the static block: the general model's lookup would cost as
 // much as the rest of a trace line's test.
-__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
 __attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nEpoch = 0;
 
 const unsigned kMaxEpochEndCalls = 2;
@@ -24,26 +23,24 @@ __attribute__((tls_model("initial-exec"))) thread_local unsigned t_nAtEnd = 0;
 
 }  // namespace
 
-namespace platform {
+namespace platform::snapshot_detail {
 
-CallSnapshot::CallSnapshot() {
-    if (t_nDepth++ == 0) {
-        t_nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
+
+void BeginEpoch() {
+    t_nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void EndEpoch() {
+    t_nEpoch = 0;
+    // A release may end in a destructor that looks at the epoch: it is closed by now.
+    while (t_nAtEnd > 0) {
+        void (*pfnRelease)() = t_apfnAtEnd[--t_nAtEnd];
+        pfnRelease();
     }
 }
 
-CallSnapshot::~CallSnapshot() {
-    if (--t_nDepth == 0) {
-        t_nEpoch = 0;
-        // A release may end in a destructor that looks at the epoch: it is closed by now.
-        while (t_nAtEnd > 0) {
-            void (*pfnRelease)() = t_apfnAtEnd[--t_nAtEnd];
-            pfnRelease();
-        }
-    }
-}
-
-}  // namespace platform
+}  // namespace platform::snapshot_detail
 
 namespace host_file {
 
