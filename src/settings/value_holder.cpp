@@ -55,7 +55,17 @@ BOOL ValueHolder::AddValidator(const Validator* pValidator) {
     if (pValidator == nullptr) {
         return TRUE;
     }
-    for (const Validator*& pPlace : apValidators) {
+    if (pFirstValidator == nullptr) {
+        pFirstValidator = pValidator;
+        return TRUE;
+    }
+    if (pLaterValidators == nullptr) {
+        pLaterValidators = MakeOwned<LaterValidators>();
+        if (pLaterValidators == nullptr) {
+            return FALSE;
+        }
+    }
+    for (const Validator*& pPlace : pLaterValidators->apPlaces) {
         if (pPlace == nullptr) {
             pPlace = pValidator;
             return TRUE;
@@ -66,7 +76,16 @@ BOOL ValueHolder::AddValidator(const Validator* pValidator) {
 
 // Places are filled in order and never emptied: the first empty one ends the rules.
 BOOL ValueHolder::Validate() const {
-    for (const Validator* pValidator : apValidators) {
+    if (pFirstValidator == nullptr) {
+        return TRUE;
+    }
+    if (!pFirstValidator->Check(pValue.get())) {
+        return FALSE;
+    }
+    if (pLaterValidators == nullptr) {
+        return TRUE;
+    }
+    for (const Validator* pValidator : pLaterValidators->apPlaces) {
         if (pValidator == nullptr) {
             break;
         }

@@ -17,7 +17,7 @@ public:
 
     explicit ValueHolder(LONG nTypeIn) : nType(nTypeIn) {}
     // The validator (none allowed) is attached as by AddValidator: to the first place.
-    ValueHolder(LONG nTypeIn, const Validator* pValidator) : nType(nTypeIn) { apValidators[0] = pValidator; }
+    ValueHolder(LONG nTypeIn, const Validator* pValidator) : nType(nTypeIn), pFirstValidator(pValidator) {}
     ValueHolder(const ValueHolder&) = delete;
     ValueHolder& operator=(const ValueHolder&) = delete;
 
@@ -48,14 +48,23 @@ public:
     // None is accepted and gives a value without text.
     BOOL SetString(const char* pchValue);
 
-    // 0 when all places are taken. Attaching none changes nothing.
+    // 0 when all places are taken, or when the places beyond the first could
+    // not be made. Attaching none changes nothing.
     BOOL AddValidator(const Validator* pValidator);
     // 1 when every attached validator accepts the current value.
     BOOL Validate() const;
 
 private:
+    struct LaterValidators : SettingsHeapObject {
+        std::array<const Validator*, kMaxValidators - 1> apPlaces{};
+    };
+
     LONG nType;
     std::unique_ptr<Value> pValue;
-    // Borrowed: the validators are process-wide.
-    std::array<const Validator*, kMaxValidators> apValidators{};
+    // The places of the validators, filled in order; borrowed, as the
+    // validators are process-wide. A row of a table attaches one at most, and
+    // a suite makes thousands of holders: the first place is the holder's
+    // own, the others are made when a second validator is attached.
+    const Validator* pFirstValidator = nullptr;
+    std::unique_ptr<LaterValidators> pLaterValidators;
 };

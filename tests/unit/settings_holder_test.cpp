@@ -133,6 +133,22 @@ TEST(SettingsValueHolder, MemoryExhaustion) {
         EXPECT_FALSE(holder.SetValue(static_cast<const Value*>(&source)));
         EXPECT_FALSE(holder.HasValue());
     }
+    {
+        SCOPED_TRACE("a second rule without memory for its place is refused, and the first still holds");
+        ValueHolder holder(kTypeInteger, &g_validatorZeroToOne);
+        RangeValidator narrow(1, 1);
+        {
+            AllocationFailure failure(0);
+            EXPECT_FALSE(holder.AddValidator(&narrow));
+        }
+        ASSERT_TRUE(holder.SetInteger(0));
+        EXPECT_TRUE(holder.Validate()) << "the refused rule is not attached";
+        ASSERT_TRUE(holder.SetInteger(2));
+        EXPECT_FALSE(holder.Validate());
+        EXPECT_TRUE(holder.AddValidator(&narrow)) << "with memory again";
+        ASSERT_TRUE(holder.SetInteger(0));
+        EXPECT_FALSE(holder.Validate()) << "the second rule refuses";
+    }
 }
 
 // SettingDefault through the one class that implements it.
