@@ -98,16 +98,17 @@ struct Line {
     Span rawValue;
 };
 
+const size_t kNoLine = static_cast<size_t>(-1);
+
 // The lines before the first header form a section without a name and
 // without a header; it always comes first, so a lookup of "" finds it.
 struct Section {
     std::string strName;
-    size_t nHeader;  // index of the header line; kNoLine for the leading section
-    size_t nFirst;   // first line of the body
-    size_t nLast;    // one past the last line of the body
+    size_t nHeader;              // index of the header line; kNoLine for the leading section
+    size_t nFirst;               // first line of the body
+    size_t nLast;                // one past the last line of the body
+    size_t nFirstKey = kNoLine;  // the first line that the name table gives for its name
 };
-
-const size_t kNoLine = static_cast<size_t>(-1);
 
 const size_t kNoSection = static_cast<size_t>(-1);
 
@@ -374,25 +375,37 @@ public:
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
     // The first section of the name, or kNoSection. A program reads a
-    // section's keys one after the other: the section found last is tried first.
+    // section's keys one after the other, and often goes back and forth
+    // between two sections, or on to the next one: the two sections found
+    // last, and those that follow them, are tried first.
     size_t FindSectionIndex(std::string_view strName) const {
-        size_t nHinted = sectionHint.Get();
-        if (nHinted < aSections.size() && abSectionFound[nHinted] != 0 &&
-            SameName(aSections[nHinted].strName, strName)) {
-            return nHinted;
+        size_t nLast = sectionHint.Get();
+        if (IsSectionNamed(nLast, strName)) {
+            return nLast;
         }
-        return FindSectionByName(strName);
+        return FindSectionNear(nLast, strName);
     }
 
     // Out of line, so that the hinted case needs no registers kept.
-    [[gnu::noinline]] size_t FindSectionByName(std::string_view strName) const {
-        size_t nSection = names.Find(sectionRegion, NameHash(strName),
-                                     [&](size_t nKept) { return SameName(aSections[nKept].strName, strName); });
-        if (nSection == kNoLine) {
-            return kNoSection;
+    [[gnu::noinline]] size_t FindSectionNear(size_t nLast, std::string_view strName) const {
+        size_t nBefore = sectionHintBefore.Get();
+        size_t nFound = kNoSection;
+        if (IsSectionNamed(nBefore, strName)) {
+            nFound = nBefore;
+        } else if (nLast != kNoSection && IsSectionNamed(nLast + 1, strName)) {
+            nFound = nLast + 1;
+        } else if (nBefore != kNoSection && IsSectionNamed(nBefore + 1, strName)) {
+            nFound = nBefore + 1;
+        } else {
+            nFound = names.Find(sectionRegion, NameHash(strName),
+                                [&](size_t nKept) { return SameName(aSections[nKept].strName, strName); });
+            if (nFound == kNoLine) {
+                return kNoSection;
+            }
         }
-        sectionHint.Set(nSection);
-        return nSection;
+        sectionHintBefore.Set(nLast);
+        sectionHint.Set(nFound);
+        return nFound;
     }
 
     const Section* FindSection(std::string_view strName) const {
@@ -413,24 +426,28 @@ public:
 
     // Any entry counts, with or without "=", comments included: the platform
     // finds those too (it only leaves them out when it lists the keys).
-    // Keys are mostly read in the order of the file: the line after the one
-    // found last is tried first, and taken when it is its name's first key.
+    // Keys are mostly read in the order of the file: in each section, the
+    // line after the one found last is tried first, then the section's first
+    // key, each taken when it is its name's first key.
     size_t FindEntry(size_t nSection, std::string_view strKey) const {
-        const Section& section = aSections[nSection];
-        size_t nHinted = lineHint.Get();
-        if (nHinted >= section.nFirst && nHinted < section.nLast && abLineFound[nHinted] != 0 &&
-            SameName(aLines[nHinted].strName, strKey)) {
-            lineHint.Set(nHinted + 1);
+        const LookupHint& hint = aLineHints[nSection];
+        size_t nHinted = hint.Get();
+        if (IsKeyNamed(aSections[nSection], nHinted, strKey)) {
+            hint.Set(nHinted + 1);
             return nHinted;
         }
         return FindEntryByName(nSection, strKey);
     }
 
     [[gnu::noinline]] size_t FindEntryByName(size_t nSection, std::string_view strKey) const {
-        size_t nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
-                                  [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
+        const Section& section = aSections[nSection];
+        size_t nLine = section.nFirstKey;
+        if (!IsKeyNamed(section, nLine, strKey)) {
+            nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
+                               [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
+        }
         if (nLine != kNoLine) {
-            lineHint.Set(nLine + 1);
+            aLineHints[nSection].Set(nLine + 1);
         }
         return nLine;
     }
@@ -684,8 +701,15 @@ private:
                         static_cast<uint8_t>(names.Add(keys, NameHash(line.strName), nLine, [&](size_t nKept) {
                             return SameName(aLines[nKept].strName, line.strName);
                         }));
+                    if (abLineFound[nLine] != 0 && aSections[nSection].nFirstKey == kNoLine) {
+                        aSections[nSection].nFirstKey = nLine;
+                    }
                 }
             }
+        }
+        aLineHints.resize(aSections.size());
+        for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
+            aLineHints[nSection].Set(aSections[nSection].nFirstKey);
         }
     }
 
@@ -760,6 +784,16 @@ private:
         return line;
     }
 
+    bool IsSectionNamed(size_t nSection, std::string_view strName) const {
+        return nSection < aSections.size() && abSectionFound[nSection] != 0 &&
+               SameName(aSections[nSection].strName, strName);
+    }
+
+    bool IsKeyNamed(const Section& section, size_t nLine, std::string_view strKey) const {
+        return nLine >= section.nFirst && nLine < section.nLast && abLineFound[nLine] != 0 &&
+               SameName(aLines[nLine].strName, strKey);
+    }
+
     std::string strBytes;
     Encoding encoding = Encoding::Ansi;
     size_t nContentStart = 0;
@@ -776,7 +810,8 @@ private:
     std::vector<uint8_t> abSectionFound;
     std::vector<uint8_t> abLineFound;
     LookupHint sectionHint;
-    LookupHint lineHint;
+    LookupHint sectionHintBefore;
+    std::vector<LookupHint> aLineHints;  // by section
 };
 
 // A relative name without a folder lives in the Windows directory, as on the
