@@ -374,6 +374,13 @@ public:
     const std::vector<Section>& Sections() const { return aSections; }
     const Line& LineAt(size_t nLine) const { return aLines[nLine]; }
 
+    // What a read of a key needs of its line, kept apart from the lines.
+    bool HasValue(size_t nLine) const { return aKeys[nLine].bHasValue != 0; }
+    std::string_view ValueAt(size_t nLine) const {
+        const KeyView& key = aKeys[nLine];
+        return {strKeyTexts.data() + key.nName + key.cchName, key.cchValue};
+    }
+
     // The first section of the name, or kNoSection. A program reads a
     // section's keys one after the other, and often goes back and forth
     // between two sections, or on to the next one: the two sections found
@@ -444,7 +451,7 @@ public:
         size_t nLine = section.nFirstKey;
         if (!IsKeyNamed(section, nLine, strKey)) {
             nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
-                               [&](size_t nKept) { return SameName(aLines[nKept].strName, strKey); });
+                               [&](size_t nKept) { return SameName(KeyNameAt(nKept), strKey); });
         }
         if (nLine != kNoLine) {
             aLineHints[nSection].Set(nLine + 1);
@@ -680,7 +687,7 @@ private:
         sectionRegion = names.Reserve(aSections.size());
         aKeyRegions.reserve(aSections.size());
         abSectionFound.assign(aSections.size(), 0);
-        abLineFound.assign(aLines.size(), 0);
+        MakeKeyViews();
         for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
             const Section& section = aSections[nSection];
             if (IsMatchable(section)) {
@@ -697,11 +704,11 @@ private:
             for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
                 const Line& line = aLines[nLine];
                 if (IsKey(line)) {
-                    abLineFound[nLine] =
+                    aKeys[nLine].bFound =
                         static_cast<uint8_t>(names.Add(keys, NameHash(line.strName), nLine, [&](size_t nKept) {
                             return SameName(aLines[nKept].strName, line.strName);
                         }));
-                    if (abLineFound[nLine] != 0 && aSections[nSection].nFirstKey == kNoLine) {
+                    if (aKeys[nLine].bFound != 0 && aSections[nSection].nFirstKey == kNoLine) {
                         aSections[nSection].nFirstKey = nLine;
                     }
                 }
@@ -790,8 +797,39 @@ private:
     }
 
     bool IsKeyNamed(const Section& section, size_t nLine, std::string_view strKey) const {
-        return nLine >= section.nFirst && nLine < section.nLast && abLineFound[nLine] != 0 &&
-               SameName(aLines[nLine].strName, strKey);
+        return nLine >= section.nFirst && nLine < section.nLast && aKeys[nLine].bFound != 0 &&
+               SameName(KeyNameAt(nLine), strKey);
+    }
+
+    std::string_view KeyNameAt(size_t nLine) const {
+        const KeyView& key = aKeys[nLine];
+        return {strKeyTexts.data() + key.nName, key.cchName};
+    }
+
+    // Every line's name and value, one after the other in one text, in the
+    // order of the file: the reads of a section's keys touch a few lines of
+    // memory, where the lines themselves, with their texts apart, are many.
+    void MakeKeyViews() {
+        size_t cchAll = 0;
+        for (const Line& line : aLines) {
+            cchAll += line.strName.size() + line.strValue.size();
+        }
+        if (cchAll > UINT32_MAX) {
+            // A file this large could not have been parsed in the first place.
+            throw std::bad_alloc();
+        }
+        strKeyTexts.reserve(cchAll);
+        aKeys.resize(aLines.size());
+        for (size_t nLine = 0; nLine < aLines.size(); ++nLine) {
+            const Line& line = aLines[nLine];
+            KeyView& key = aKeys[nLine];
+            key.nName = static_cast<uint32_t>(strKeyTexts.size());
+            key.cchName = static_cast<uint32_t>(line.strName.size());
+            key.cchValue = static_cast<uint32_t>(line.strValue.size());
+            key.bHasValue = line.bHasValue ? 1 : 0;
+            strKeyTexts += line.strName;
+            strKeyTexts += line.strValue;
+        }
     }
 
     std::string strBytes;
@@ -806,9 +844,18 @@ private:
     NameTable names;
     NameTable::Region sectionRegion;
     std::vector<NameTable::Region> aKeyRegions;  // by section
-    // 1 for each section and line that the table gives for its name.
+    // 1 for each section that the table gives for its name.
     std::vector<uint8_t> abSectionFound;
-    std::vector<uint8_t> abLineFound;
+    // A line's name and value in strKeyTexts, the value right after the name.
+    struct KeyView {
+        uint32_t nName = 0;
+        uint32_t cchName = 0;
+        uint32_t cchValue = 0;
+        uint8_t bHasValue = 0;
+        uint8_t bFound = 0;  // the table gives this line for its name
+    };
+    std::vector<KeyView> aKeys;  // by line
+    std::string strKeyTexts;
     LookupHint sectionHint;
     LookupHint sectionHintBefore;
     std::vector<LookupHint> aLineHints;  // by section
@@ -1018,8 +1065,8 @@ inline void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
     size_t nSection = text.FindSectionIndex(TrimView(pchSection));
     if (nSection != kNoSection) {
         size_t nLine = text.FindEntry(nSection, TrimView(pchKey));
-        if (nLine != kNoLine && text.LineAt(nLine).bHasValue) {
-            CopyEntry(text.LineAt(nLine).strValue, returned);
+        if (nLine != kNoLine && text.HasValue(nLine)) {
+            CopyEntry(text.ValueAt(nLine), returned);
             return;
         }
     }
