@@ -52,7 +52,8 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
     if (pchKey == nullptr || pValue == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
-    if (pValue->GetType() == kTypeInteger) {
+    LONG nType = pValue->GetType();
+    if (nType == kTypeInteger) {
         UINT uValue = GetPrivateProfileIntA(pchSection, pchKey, kMissingFirst, pchFileName);
         if (uValue == static_cast<UINT>(kMissingFirst)) {
             uValue = GetPrivateProfileIntA(pchSection, pchKey, kMissingSecond, pchFileName);
@@ -63,7 +64,7 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
         static_cast<IntegerValue*>(pValue)->SetInteger(static_cast<LONG>(uValue));
         return kStatusOk;
     }
-    if (pValue->GetType() == kTypeString) {
+    if (nType == kTypeString) {
         // The call always ends the text; the buffer is large and need not be cleared.
         char szText[kTextSize];
         szText[0] = '\0';

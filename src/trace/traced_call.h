@@ -72,9 +72,10 @@ void AppendArguments(TraceText& text, const First& first, const Rest&... rest) {
 template <typename... Args>
 class TracedCall {
 public:
-    explicit TracedCall(const char* pchFunctionIn, const Args&... args)
+    // Inline: most scopes open in calls that print nothing.
+    [[gnu::always_inline]] explicit TracedCall(const char* pchFunctionIn, const Args&... args)
         : pchFunction(pchFunctionIn), arguments(args...), scope(EntryText()) {}
-    ~TracedCall() {
+    [[gnu::always_inline]] ~TracedCall() {
         if (!bBuilt && TraceLog::WouldPrint(kPrintInfo, 0)) {
             Build();
         }
@@ -90,7 +91,7 @@ private:
         return text.Text();
     }
 
-    void Build() {
+    [[gnu::noinline, gnu::cold]] void Build() {
         text.Append(pchFunction).Append("(");
         std::apply([this](const Args&... args) { traced_call_detail::AppendArguments(text, args...); }, arguments);
         text.Append(")\n");

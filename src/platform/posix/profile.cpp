@@ -193,7 +193,7 @@ inline bool SameWord(uint64_t qwFirst, uint64_t qwSecond) {
 
 // Of two names of one length: the last eight bytes, which overlap the ones
 // before, go first, as names of a series differ at their end.
-inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
+[[gnu::always_inline]] inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
     size_t cch = strFirst.size();
     if (cch < kWordSize) {
         return TailAt(strFirst, 0) == TailAt(strSecond, 0);
@@ -210,7 +210,7 @@ inline bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
 }
 
 // The bytes alike come first: a program mostly spells a name as the file does.
-inline bool SameName(std::string_view strFirst, std::string_view strSecond) {
+[[gnu::always_inline]] inline bool SameName(std::string_view strFirst, std::string_view strSecond) {
     return strFirst.size() == strSecond.size() &&
            (SameBytes(strFirst, strSecond) || SameFoldedName(strFirst, strSecond));
 }
