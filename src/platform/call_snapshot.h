@@ -11,9 +11,10 @@ namespace platform {
 
 #ifndef _WIN32
 namespace snapshot_detail {
-// The snapshots open on the calling thread. Plain data in the static block:
-// every traced function opens one, and the inner ones only count.
-extern __attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth;
+// The snapshots open on the calling thread. Plain data in the static block,
+// declared so that no use asks for an initialisation first: every traced
+// function opens one, and the inner ones only count.
+extern __thread unsigned t_nDepth __attribute__((tls_model("initial-exec")));
 void BeginEpoch();
 void EndEpoch();
 }  // namespace snapshot_detail

@@ -87,7 +87,7 @@ Status IniFileSetting::Read() {
         // unless the default replaces it.
         return FallBackToDefault(nStatus);
     }
-    holder.SetValue(pFresh);
+    holder.TakeValueOfItsType(pFresh);
     if (holder.Validate()) {
         return kStatusOk;
     }

@@ -165,9 +165,9 @@ protected:
     ~SettingsHeapObject() = default;
 };
 
-// A new object, or none when memory ran out.
+// A new object, or none when memory ran out. Inline: a suite's reads make thousands.
 template <typename T, typename... Args>
-std::unique_ptr<T> MakeOwned(Args&&... args) {
+[[gnu::always_inline]] inline std::unique_ptr<T> MakeOwned(Args&&... args) {
     if (!SettingsMemory::MayAllocate()) {
         return nullptr;
     }

@@ -75,10 +75,7 @@ BOOL ValueHolder::AddValidator(const Validator* pValidator) {
 }
 
 // Places are filled in order and never emptied: the first empty one ends the rules.
-BOOL ValueHolder::Validate() const {
-    if (pFirstValidator == nullptr) {
-        return TRUE;
-    }
+BOOL ValueHolder::ValidateAll() const {
     if (!pFirstValidator->Check(pValue.get())) {
         return FALSE;
     }

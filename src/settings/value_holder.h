@@ -3,13 +3,12 @@
 #pragma once
 
 #include "settings/settings_memory.h"
+#include "settings/validators.h"
 #include "settings/value.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
-
-class Validator;
 
 class ValueHolder : public SettingsHeapObject {
 public:
@@ -43,6 +42,8 @@ public:
         pValue = std::move(pNewValue);
         return TRUE;
     }
+    // The same for a value made for the holder's type, which need not be asked.
+    void TakeValueOfItsType(std::unique_ptr<Value>& pNewValue) { pValue = std::move(pNewValue); }
     // 0 when memory ran out; the old value is then kept.
     BOOL SetInteger(LONG nValue);
     // None is accepted and gives a value without text.
@@ -51,10 +52,21 @@ public:
     // 0 when all places are taken, or when the places beyond the first could
     // not be made. Attaching none changes nothing.
     BOOL AddValidator(const Validator* pValidator);
-    // 1 when every attached validator accepts the current value.
-    BOOL Validate() const;
+    // 1 when every attached validator accepts the current value. Inline for
+    // the one validator of a table's row that every read asks.
+    BOOL Validate() const {
+        if (pFirstValidator == nullptr) {
+            return TRUE;
+        }
+        if (pLaterValidators == nullptr) {
+            return pFirstValidator->Check(pValue.get());
+        }
+        return ValidateAll();
+    }
 
 private:
+    BOOL ValidateAll() const;
+
     struct LaterValidators : SettingsHeapObject {
         std::array<const Validator*, kMaxValidators - 1> apPlaces{};
     };

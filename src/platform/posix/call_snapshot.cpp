@@ -25,7 +25,7 @@ __attribute__((tls_model("initial-exec"))) thread_local unsigned t_nAtEnd = 0;
 
 namespace platform::snapshot_detail {
 
-__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nDepth = 0;
+__thread unsigned t_nDepth __attribute__((tls_model("initial-exec"))) = 0;
 
 void BeginEpoch() {
     t_nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
