@@ -130,7 +130,9 @@ void FilteredProductsList::CopyFiltered(const ProductsList& source) {
 Status FullProductsList::ReadProducts(const char* pchPath1, const char* pchPath2, ReadFailure* pFailure) {
     Status nStatus = kStatusOk;
     for (int n = 1; nStatus == kStatusOk; ++n) {
-        char szValue[kEntryValueSize] = {};
+        // The read always ends the text: the buffer need not be cleared.
+        char szValue[kEntryValueSize];
+        szValue[0] = '\0';
         if (!ReadProductEntry(pchPath1, n, szValue, sizeof(szValue))) {
             break;
         }

@@ -165,13 +165,19 @@ protected:
     ~SettingsHeapObject() = default;
 };
 
-// A new object, or none when memory ran out. Inline: a suite's reads make thousands.
+// A new object, or none when memory ran out. Inline: a suite's reads make
+// thousands. Without arguments the object is made by its default constructor
+// alone: "T()" would first fill a text value's whole buffer with zeros.
 template <typename T, typename... Args>
 [[gnu::always_inline]] inline std::unique_ptr<T> MakeOwned(Args&&... args) {
     if (!SettingsMemory::MayAllocate()) {
         return nullptr;
     }
-    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+    if constexpr (sizeof...(Args) == 0) {
+        return std::unique_ptr<T>(new (std::nothrow) T);
+    } else {
+        return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+    }
 }
 
 // A zero-filled byte buffer, or none when memory ran out.
