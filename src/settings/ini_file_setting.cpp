@@ -19,33 +19,6 @@ BOOL SettingDefault::SetDefault(const Value* pValue) {
     return TRUE;
 }
 
-BOOL SettingDefault::SetDefault(std::unique_ptr<Value>& pValue) {
-    pDefault = std::move(pValue);
-    bHasDefault = pDefault != nullptr ? TRUE : FALSE;
-    return TRUE;
-}
-
-IniFileSetting::IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault,
-                               const Validator* pValidator)
-    : holder(kTypeInteger, pValidator), name(nameIn), pStorage(pStorageIn) {
-    std::unique_ptr<Value> pInteger = MakeOwned<IntegerValue>(nDefault);
-    SetDefault(pInteger);
-}
-
-IniFileSetting::IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, MeasuredText defaultText,
-                               const Validator* pValidator)
-    : holder(kTypeString, pValidator), name(nameIn), pStorage(pStorageIn) {
-    // A default whose text could not be copied is no default at all.
-    std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
-    if (pText != nullptr && pText->SetText(defaultText.pchText, defaultText.cchText)) {
-        std::unique_ptr<Value> pValue = std::move(pText);
-        SetDefault(pValue);
-    }
-}
-
-IniFileSetting::IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator)
-    : holder(nType, pValidator), name(nameIn), pStorage(pStorageIn) {}
-
 const char* IniFileSetting::NameForTrace() const {
     const char* pchName = name.GetText();
     return pchName != nullptr ? pchName : "(null)";

@@ -35,7 +35,11 @@ public:
     // 0 when the copy could not be made: there is then no default.
     BOOL SetDefault(const Value* pValue);
     // Takes the value; on success pValue is empty.
-    BOOL SetDefault(std::unique_ptr<Value>& pValue);
+    BOOL SetDefault(std::unique_ptr<Value>& pValue) {
+        pDefault = std::move(pValue);
+        bHasDefault = pDefault != nullptr ? TRUE : FALSE;
+        return TRUE;
+    }
     // Makes a copy of the default the current value; 0 without a default or
     // when the copy failed.
     virtual BOOL ApplyDefault() = 0;
@@ -50,13 +54,27 @@ private:
 
 class IniFileSetting final : public Setting, public SettingDefault, public SettingsHeapObject {
 public:
+    // Inline, as a repository makes dozens for every product of a suite.
     // Integer with a fixed default.
-    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator);
+    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator)
+        : holder(kTypeInteger, pValidator), name(nameIn), pStorage(pStorageIn) {
+        std::unique_ptr<Value> pInteger = MakeOwned<IntegerValue>(nDefault);
+        SetDefault(pInteger);
+    }
     // Text with a fixed default; "" is a default of its own.
     IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, MeasuredText defaultText,
-                   const Validator* pValidator);
+                   const Validator* pValidator)
+        : holder(kTypeString, pValidator), name(nameIn), pStorage(pStorageIn) {
+        // A default whose text could not be copied is no default at all.
+        std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
+        if (pText != nullptr && pText->SetText(defaultText.pchText, defaultText.cchText)) {
+            std::unique_ptr<Value> pValue = std::move(pText);
+            SetDefault(pValue);
+        }
+    }
     // Without a fixed default, of either type.
-    IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator);
+    IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator)
+        : holder(nType, pValidator), name(nameIn), pStorage(pStorageIn) {}
 
     Status Read() override;
     Status Write() override;

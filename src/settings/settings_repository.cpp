@@ -116,14 +116,6 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     }
 }
 
-IniFileSetting* SettingsRepository::FindSetting(DWORD dwId, DWORD dwKindMask) {
-    if ((dwId & dwGroup) == 0 || (dwId & dwKindMask) == 0 || SettingKind(dwId) == kKindAttribute) {
-        return nullptr;
-    }
-    DWORD dwIndex = SettingIndex(dwId);
-    return dwIndex < nSettings ? apSettings[dwIndex] : nullptr;
-}
-
 BOOL SettingsRepository::IsSecret(DWORD dwId) {
     IniFileSetting* pSetting = FindSetting(dwId, kAnyKindMask);
     return pSetting != nullptr && pSetting->IsSecret() ? TRUE : FALSE;
@@ -248,20 +240,6 @@ void SettingsRepository::RefreshDefault(const SettingDefinition* pRow, DWORD dwI
         return;
     }
     apSettings[dwIndex]->SetDefault(pSource->GetValue());
-}
-
-Status SettingsRepository::Read(DWORD dwId) {
-    IniFileSetting* pSetting = FindSetting(dwId, kStoredKindMask);
-    if (pSetting == nullptr) {
-        return kStatusRefused;
-    }
-    // Most rows have no default from another entry: asked here, before the call.
-    DWORD dwIndex = SettingIndex(dwId);
-    const SettingDefinition* pRow = apSettingRows[dwIndex];
-    if (pRow != nullptr && pRow->dwDefaultSource != kNoDefaultSource) {
-        RefreshDefault(pRow, dwIndex);
-    }
-    return pSetting->Read();
 }
 
 Status SettingsRepository::Write(DWORD dwId) {

@@ -57,7 +57,20 @@ public:
 
     // kStatusRefused for anything that is not a stored setting of this group;
     // otherwise the setting's own status.
-    Status Read(DWORD dwId);
+    // Inline: a suite's products read thousands.
+    Status Read(DWORD dwId) {
+        IniFileSetting* pSetting = FindSetting(dwId, kStoredKindMask);
+        if (pSetting == nullptr) {
+            return kStatusRefused;
+        }
+        // Most rows have no default from another entry: asked here, before the call.
+        DWORD dwIndex = SettingIndex(dwId);
+        const SettingDefinition* pRow = apSettingRows[dwIndex];
+        if (pRow != nullptr && pRow->dwDefaultSource != kNoDefaultSource) {
+            RefreshDefault(pRow, dwIndex);
+        }
+        return pSetting->Read();
+    }
     Status Write(DWORD dwId);
     Status Delete(DWORD dwId);
     // Reads the settings marked for it in table order and stops at the first
@@ -69,7 +82,13 @@ public:
     BOOL IsSecret(DWORD dwId);
 
 private:
-    IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask);
+    IniFileSetting* FindSetting(DWORD dwId, DWORD dwKindMask) {
+        if ((dwId & dwGroup) == 0 || (dwId & dwKindMask) == 0 || SettingKind(dwId) == kKindAttribute) {
+            return nullptr;
+        }
+        DWORD dwIndex = SettingIndex(dwId);
+        return dwIndex < nSettings ? apSettings[dwIndex] : nullptr;
+    }
     // For a row whose default is another entry's current value.
     void RefreshDefault(const SettingDefinition* pRow, DWORD dwIndex);
     void AddAttribute(const AttributeDefinition& row);

@@ -23,18 +23,3 @@ BOOL RangeValidator::CheckInteger(DWORD dwValue) const {
 BOOL NonEmptyStringValidator::CheckString(const char* pchValue) const {
     return pchValue != nullptr && pchValue[0] != '\0' ? TRUE : FALSE;
 }
-
-const Validator* GetValidator(unsigned int nKind) {
-    switch (nKind) {
-        case kValidatorZeroToOne:
-            return &g_validatorZeroToOne;
-        case kValidatorZeroToTwo:
-            return &g_validatorZeroToTwo;
-        case kValidatorOneToThree:
-            return &g_validatorOneToThree;
-        case kValidatorNonEmpty:
-            return &g_validatorNonEmpty;
-        default:
-            return nullptr;
-    }
-}

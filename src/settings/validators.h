@@ -71,5 +71,18 @@ extern const RangeValidator g_validatorOneToThree;
 extern const NonEmptyStringValidator g_validatorNonEmpty;
 
 // The validator of a definition row's validator kind; none for kind 0 and any
-// kind above 4.
-const Validator* GetValidator(unsigned int nKind);
+// kind above 4. Inline: every entry of a repository asks.
+inline const Validator* GetValidator(unsigned int nKind) {
+    switch (nKind) {
+        case kValidatorZeroToOne:
+            return &g_validatorZeroToOne;
+        case kValidatorZeroToTwo:
+            return &g_validatorZeroToTwo;
+        case kValidatorOneToThree:
+            return &g_validatorOneToThree;
+        case kValidatorNonEmpty:
+            return &g_validatorNonEmpty;
+        default:
+            return nullptr;
+    }
+}
