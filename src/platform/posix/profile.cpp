@@ -446,12 +446,20 @@ public:
         return FindEntryByName(nSection, strKey);
     }
 
+    // Then the line as far into the section as the last key that the table
+    // found was into its own: sections of one file often list their keys alike.
     [[gnu::noinline]] size_t FindEntryByName(size_t nSection, std::string_view strKey) const {
         const Section& section = aSections[nSection];
         size_t nLine = section.nFirstKey;
         if (!IsKeyNamed(section, nLine, strKey)) {
-            nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
-                               [&](size_t nKept) { return SameName(KeyNameAt(nKept), strKey); });
+            nLine = section.nFirst + tableFoundOffset.Get();
+            if (!IsKeyNamed(section, nLine, strKey)) {
+                nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
+                                   [&](size_t nKept) { return SameName(KeyNameAt(nKept), strKey); });
+                if (nLine != kNoLine) {
+                    tableFoundOffset.Set(nLine - section.nFirst);
+                }
+            }
         }
         if (nLine != kNoLine) {
             aLineHints[nSection].Set(nLine + 1);
@@ -858,6 +866,7 @@ private:
     std::string strKeyTexts;
     LookupHint sectionHint;
     LookupHint sectionHintBefore;
+    LookupHint tableFoundOffset;
     std::vector<LookupHint> aLineHints;  // by section
 };
 
