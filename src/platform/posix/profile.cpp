@@ -966,7 +966,7 @@ private:
 // What the platform copies for a value or default: one pair of matching
 // quotes around the whole text goes, and the closing one only when the text
 // fits (a quirk callers of small buffers see).
-inline void CopyEntry(std::string_view strText, ReturnedText& returned) {
+[[gnu::always_inline]] inline void CopyEntry(std::string_view strText, ReturnedText& returned) {
     size_t nSkip = 0;
     bool bQuoted = false;
     if (strText.size() >= 2 && (strText[0] == '"' || strText[0] == '\'') && strText.back() == strText[0]) {
