@@ -1238,8 +1238,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
 
 // GetPrivateProfileStringA, also for the integer read, which need not go
 // through the exported call.
-DWORD ReadProfileString(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault, LPSTR pchReturned, DWORD dwSize,
-                        LPCSTR pchFileName) {
+[[gnu::always_inline]] inline DWORD ReadProfileString(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchDefault,
+                                                      LPSTR pchReturned, DWORD dwSize, LPCSTR pchFileName) {
     if (pchReturned == nullptr || dwSize == 0) {
         return 0;
     }
