@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/short_copy.h"
 #include "settings/settings_memory.h"
 
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -85,50 +85,10 @@ public:
     // The longest text, terminator included, that needs no memory of its own:
     // the value is then one line of the cache.
     static constexpr size_t kInlineSize = 48;
+    static_assert(kInlineSize <= kLongestShortMove, "a short text is moved whole, terminator included");
 
 private:
     BOOL SetLongText(const char* pchValue, size_t cchValue);
-
-    // cb bytes, 1 to kInlineSize, in a few overlapping moves instead of a
-    // call; all are loaded before any is stored, so the two may overlap.
-    static void MoveShort(char* pchTo, const char* pchFrom, size_t cb) {
-        if (cb >= 16) {
-            char achHead[32];
-            char achTail[16];
-            std::memcpy(achHead, pchFrom, 16);
-            if (cb > 32) {
-                std::memcpy(achHead + 16, pchFrom + 16, 16);
-            }
-            std::memcpy(achTail, pchFrom + cb - 16, 16);
-            std::memcpy(pchTo, achHead, 16);
-            if (cb > 32) {
-                std::memcpy(pchTo + 16, achHead + 16, 16);
-            }
-            std::memcpy(pchTo + cb - 16, achTail, 16);
-        } else if (cb >= 8) {
-            uint64_t qwHead;
-            uint64_t qwTail;
-            std::memcpy(&qwHead, pchFrom, 8);
-            std::memcpy(&qwTail, pchFrom + cb - 8, 8);
-            std::memcpy(pchTo, &qwHead, 8);
-            std::memcpy(pchTo + cb - 8, &qwTail, 8);
-        } else if (cb >= 4) {
-            uint32_t dwHead;
-            uint32_t dwTail;
-            std::memcpy(&dwHead, pchFrom, 4);
-            std::memcpy(&dwTail, pchFrom + cb - 4, 4);
-            std::memcpy(pchTo, &dwHead, 4);
-            std::memcpy(pchTo + cb - 4, &dwTail, 4);
-        } else {
-            // 1 to 3 bytes: the first, the middle and the last cover them.
-            char chFirst = pchFrom[0];
-            char chMiddle = pchFrom[cb / 2];
-            char chLast = pchFrom[cb - 1];
-            pchTo[0] = chFirst;
-            pchTo[cb / 2] = chMiddle;
-            pchTo[cb - 1] = chLast;
-        }
-    }
 
     void ReleaseHeapText() {
         if (pchText != nullptr && pchText != achInline) {

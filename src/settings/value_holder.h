@@ -34,7 +34,7 @@ public:
     // (nothing changes) or the copy could not be made (the holder is empty).
     BOOL SetValue(const Value* pNewValue);
     // Takes the value: on success pNewValue is empty; on a type mismatch the
-    // caller keeps it and nothing changes. Inline: every read ends here.
+    // caller keeps it and nothing changes.
     BOOL SetValue(std::unique_ptr<Value>& pNewValue) {
         if (pNewValue != nullptr && pNewValue->GetType() != nType) {
             return FALSE;

@@ -58,16 +58,10 @@ std::string Quote(const char* pchText) {
     }
     std::string strOut = "\"";
     for (const char* pch = pchText; *pch != '\0'; ++pch) {
-        unsigned char ch = static_cast<unsigned char>(*pch);
-        if (ch == '"' || ch == '\\') {
-            strOut += '\\';
-            strOut += static_cast<char>(ch);
-        } else if (ch < 0x20 || ch >= 0x7f) {
-            char szHex[8];
-            std::snprintf(szHex, sizeof(szHex), "\\x%02x", ch);
-            strOut += szHex;
+        if (*pch == '"') {
+            strOut += "\\\"";
         } else {
-            strOut += static_cast<char>(ch);
+            AppendEscapedByte(strOut, static_cast<unsigned char>(*pch));
         }
     }
     // Long texts are shown by their length and ends; the full text still takes part in the checks.

@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -116,7 +115,7 @@ public:
         unsigned long long nState = nChanges.load(std::memory_order_relaxed);
         for (unsigned n = 0; n < memory.nKept; ++n) {
             const Kept& kept = memory.aKept[n];
-            if (kept.pCache == this && kept.nState == nState && SameBytes(kept.pSeen->strName, strName)) {
+            if (kept.pCache == this && kept.nState == nState && kept.pSeen->strName == strName) {
                 return kept.pSeen->pText.get();
             }
         }
@@ -263,13 +262,6 @@ private:
 
     // Called with the lock held before any change of an entry.
     void Changed() { nChanges.store(nChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-
-    // Bytes equal; a name of a file is a path of some length, which the
-    // library's compare takes in a few steps.
-    static bool SameBytes(std::string_view strFirst, std::string_view strSecond) {
-        return strFirst.size() == strSecond.size() &&
-               std::memcmp(strFirst.data(), strSecond.data(), strFirst.size()) == 0;
-    }
 
     // What a thread remembers: the versions its last reads were served, each
     // with the state of the cache then. Each holds its version (a reference

@@ -15,6 +15,7 @@
 #include "platform/posix/ansi_code_page.h"
 #include "platform/posix/file_cache.h"
 #include "platform/posix/host_file.h"
+#include "platform/short_copy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -908,30 +909,12 @@ std::shared_ptr<const IniText> ParseProfile(std::string strBytes) {
     return std::make_shared<const IniText>(std::move(strBytes));
 }
 
-// Most values are short: copied in place, in loads and stores that may
-// overlap, where a call of the library would cost more than the copy.
+// Most values are short: copied in place, without a call of the library.
 inline void CopyBytes(char* pchTo, const char* pchFrom, size_t cch) {
-    if (cch > 2 * kWordSize) {
+    if (cch > kLongestShortMove) {
         std::memcpy(pchTo, pchFrom, cch);
-    } else if (cch >= kWordSize) {
-        uint64_t qwFirst = WordAt(pchFrom);
-        uint64_t qwLast = WordAt(pchFrom + cch - kWordSize);
-        std::memcpy(pchTo, &qwFirst, kWordSize);
-        std::memcpy(pchTo + cch - kWordSize, &qwLast, kWordSize);
-    } else if (cch >= 4) {
-        uint32_t dwFirst;
-        uint32_t dwLast;
-        std::memcpy(&dwFirst, pchFrom, sizeof(dwFirst));
-        std::memcpy(&dwLast, pchFrom + cch - 4, sizeof(dwLast));
-        std::memcpy(pchTo, &dwFirst, sizeof(dwFirst));
-        std::memcpy(pchTo + cch - 4, &dwLast, sizeof(dwLast));
-    } else if (cch > 0) {
-        char chFirst = pchFrom[0];
-        char chMiddle = pchFrom[cch / 2];
-        char chLast = pchFrom[cch - 1];
-        pchTo[0] = chFirst;
-        pchTo[cch / 2] = chMiddle;
-        pchTo[cch - 1] = chLast;
+    } else {
+        MoveShort(pchTo, pchFrom, cch);
     }
 }
 
