@@ -18,7 +18,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: kavori-check [--json] GENERAL1.ini GENERAL2.ini PRODUCTS.ini PLUGINS.ini\n"
+    "usage: kavori-check [--json | --findings-only | -q] GENERAL1.ini GENERAL2.ini PRODUCTS.ini PLUGINS.ini\n"
     "       kavori-check --list-settings [--markdown]\n";
 
 int Refuse(const std::string& text) {
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     bool bJson = false;
+    bool bFindingsOnly = false;
     bool bList = false;
     bool bMarkdown = false;
     std::vector<std::string> names;
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         std::string argument = argv[i];
         if (argument == "--json") {
             bJson = true;
+        } else if (argument == "--findings-only" || argument == "-q") {
+            bFindingsOnly = true;
         } else if (argument == "--list-settings") {
             bList = true;
         } else if (argument == "--markdown") {
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
         }
     }
     if (bList) {
-        if (bJson || !names.empty()) {
+        if (bJson || bFindingsOnly || !names.empty()) {
             return Refuse("--list-settings takes only --markdown (kavori-check --help)");
         }
         WriteSettingsList(bMarkdown, stdout);
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
     }
     if (bMarkdown) {
         return Refuse("--markdown goes with --list-settings (kavori-check --help)");
+    }
+    if (bJson && bFindingsOnly) {
+        return Refuse("--findings-only is for the text report: --json keeps everything (kavori-check --help)");
     }
     if (names.size() != 4) {
         return Refuse(
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
     if (bJson) {
         WriteJson(report, stdout);
     } else {
-        WriteText(report, stdout);
+        WriteText(report, bFindingsOnly, stdout);
     }
     return report.ExitCode();
 }

@@ -1,5 +1,6 @@
 #include "checker/suite_check.h"
 
+#include "checker/file_look.h"
 #include "checker/ini_reader.h"
 #include "checker/setting_catalog.h"
 #include "kavori.h"
@@ -76,11 +77,10 @@ size_t Distance(const std::string& first, const std::string& second) {
     return previous[second.size()];
 }
 
-// ", did you mean X?" for the candidate nearest to the name (the earlier one
-// wins a tie), or nothing when even that one is too far to be a slip: more
-// than a third of the name's letters, and more than two, would have to change.
-std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates, const char* pchOpen = "",
-                       const char* pchClose = "") {
+// The candidate nearest to the name (the earlier one wins a tie), or nothing
+// when even that one is too far to be a slip: more than a third of the name's
+// letters, and more than two, would have to change.
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates) {
     std::string best;
     size_t nBest = 0;
     for (const std::string& candidate : candidates) {
@@ -93,8 +93,81 @@ std::string DidYouMean(const std::string& name, const std::vector<std::string>& 
     if (best.empty() || nBest > std::max<size_t>(2, name.size() / 3)) {
         return "";
     }
-    return std::string(", did you mean ") + pchOpen + best + pchClose + "?";
+    return best;
 }
+
+// ", did you mean X?" for the nearest candidate, or nothing.
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates, const char* pchOpen = "",
+                       const char* pchClose = "") {
+    std::string best = NearestName(name, candidates);
+    return best.empty() ? "" : std::string(", did you mean ") + pchOpen + best + pchClose + "?";
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& candidate : names) {
+        if (SameName(candidate, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "[A]", "[A] and [B]", "[A], [B] and [C]".
+std::string SectionList(const std::vector<std::string>& sections) {
+    std::string words;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == sections.size() ? " and " : ", ") + ("[" + sections[i] + "]");
+    }
+    return words;
+}
+
+std::string LastWord(const std::string& name) {
+    size_t nBlank = name.find_last_of(" \t");
+    return nBlank == std::string::npos ? "" : name.substr(nBlank + 1);
+}
+
+// An INI file has no comments after a value: a ";" after a blank looks like
+// one to its author, and belongs to the value all the same.
+bool HoldsComment(const std::string& text) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A sign and digits only, as an integer setting is meant to be written.
+bool IsDecimal(const std::string& text) {
+    size_t nStart = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (nStart == text.size()) {
+        return false;
+    }
+    for (size_t i = nStart; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// For a decimal text beyond what 32 bits hold, the limit it passes; else none.
+const char* LimitPassed(const std::string& text) {
+    const bool bNegative = text[0] == '-';
+    size_t nStart = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    while (nStart + 1 < text.size() && text[nStart] == '0') {
+        ++nStart;
+    }
+    const std::string digits = text.substr(nStart);
+    const std::string limit = bNegative ? "2147483648" : "4294967295";
+    if (digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit)) {
+        return nullptr;
+    }
+    return bNegative ? "-2147483648" : "4294967295";
+}
+
+const char* const kRoleWords[4] = {"general file 1", "general file 2", "the product information file",
+                                   "the second product file"};
 
 class SuiteChecker {
 public:
@@ -113,6 +186,7 @@ private:
     const std::string& PathOf(SuiteFile nFile) const { return paths[FileIndex(nFile)]; }
     const std::string& ShownOf(SuiteFile nFile) const { return shown[FileIndex(nFile)]; }
 
+    void LookAtFiles();
     void Initialise();
     void ReadGeneralValues();
     void ReadProductEntries();
@@ -121,9 +195,14 @@ private:
     std::string SectionFor(const CatalogEntry& entry, const ProductRow& row) const;
     std::string PlaceWords(const CatalogEntry& entry) const;
 
+    std::vector<std::string> RoleSections(size_t nRole) const;
+    void CheckFileRoles();
     void CheckGeneralFile(SuiteFile nFile);
     void CheckSection(SuiteFile nFile, const std::string& section, const std::vector<CatalogEntry>& entries);
     void CheckKeyValue(SuiteFile nFile, const std::string& section, const CatalogEntry& entry);
+    bool CheckIntegerWidth(SuiteFile nFile, const std::string& section, const std::string& key,
+                           const std::string& text);
+    std::string BuiltInSectionHint(size_t nFile, const std::string& section) const;
     void CheckRequired(SuiteFile nFile, const std::string& section, const CatalogEntry& entry);
     void CheckProductList();
     void CheckProducts();
@@ -138,17 +217,65 @@ private:
     int nEndOfList = 1;
     // The sections the library reads from each of the four files.
     std::array<std::vector<std::string>, 4> sectionsRead;
+    // The sections of each file, in file order.
+    std::array<std::vector<std::string>, 4> sectionsThere;
+    // Sections of each file that another finding already accounts for.
+    std::array<std::vector<std::string>, 4> sectionsExplained;
+    std::array<FileLook, 4> looks;
+    bool bGeneralSwapped = false;
+    bool bProductsSwapped = false;
+    // The plug-in sections that products name and the second product file
+    // lacks, each with the first product that names it.
+    std::vector<std::pair<std::string, std::string>> missingPlugIns;
 };
 
 void SuiteChecker::Run() {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        sectionsThere[i] = ini_reader::SectionNames(paths[i]);
+    }
+    LookAtFiles();
     Initialise();
     ReadGeneralValues();
     ReadProductEntries();
+    CheckFileRoles();
     CheckGeneralFile(SuiteFile::kGeneral1);
     CheckGeneralFile(SuiteFile::kGeneral2);
     CheckProductList();
     CheckProducts();
     CheckUnreadSections();
+}
+
+// What the platform makes of the bytes: a file without a byte order mark is
+// read in the ANSI code page, whatever its author saved it as.
+void SuiteChecker::LookAtFiles() {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        bool bSeen = false;
+        for (size_t j = 0; j < i; ++j) {
+            if (SameName(paths[i], paths[j])) {
+                looks[i] = looks[j];
+                bSeen = true;
+                break;
+            }
+        }
+        if (bSeen) {
+            continue;
+        }
+        looks[i] = LookAtFile(paths[i]);
+        if (looks[i].nEncoding == FileEncoding::kUtf16Unmarked) {
+            report.Fail(shown[i], "", "",
+                        "is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets "
+                        "nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as "
+                        "UTF-8 with one");
+        }
+        for (const FileLine& line : looks[i].nonAsciiLines) {
+            report.WarnAtLine(shown[i], line.nLine, line.section, line.key,
+                              "the file is UTF-8 without a byte order mark, so the library reads this text in the "
+                              "ANSI code page, as \"" +
+                                  line.text +
+                                  "\": save the file as UTF-8 with a byte order mark, or in the ANSI "
+                                  "code page");
+        }
+    }
 }
 
 void SuiteChecker::Initialise() {
@@ -281,6 +408,94 @@ std::string SuiteChecker::PlaceWords(const CatalogEntry& entry) const {
     return "no file: the library sets it from the product's entry in [Suite Products]";
 }
 
+// The sections each of the four files is read for: the general files' built-in
+// sections, [Suite Products], and the plug-in sections the products name.
+std::vector<std::string> SuiteChecker::RoleSections(size_t nRole) const {
+    std::vector<std::string> sections;
+    if (nRole < 2) {
+        for (DWORD dwStorage = 0; dwStorage < kGeneralStorageCount; ++dwStorage) {
+            GeneralStoragePlace place = GetGeneralStoragePlace(dwStorage);
+            if (place.nPlace == (nRole == 0 ? GeneralPlace::kFirstIniFile : GeneralPlace::kSecondIniFile)) {
+                sections.emplace_back(place.pchName);
+            }
+        }
+    } else if (nRole == 2) {
+        sections.emplace_back(kSuiteProductsSection);
+    } else {
+        for (const ProductRow& row : report.productRows) {
+            if (!row.plugIn.empty() && !Holds(sections, row.plugIn)) {
+                sections.push_back(row.plugIn);
+            }
+        }
+    }
+    return sections;
+}
+
+// One file named for two of the four is a suite's choice where it holds the
+// sections of both, and a slip where one finds nothing in it. Two files the
+// wrong way round are said once, not as every section of both unread.
+void SuiteChecker::CheckFileRoles() {
+    std::array<std::vector<std::string>, 4> roles;
+    std::array<std::vector<std::string>, 4> held;
+    for (size_t i = 0; i < roles.size(); ++i) {
+        roles[i] = RoleSections(i);
+        for (const std::string& section : roles[i]) {
+            if (Holds(sectionsThere[i], section)) {
+                held[i].push_back(section);
+            }
+        }
+    }
+    bool bNamedTwice = false;
+    for (size_t j = 1; j < paths.size(); ++j) {
+        for (size_t i = 0; i < j; ++i) {
+            if (!SameName(paths[i], paths[j]) || looks[i].nEncoding == FileEncoding::kUtf16Unmarked) {
+                continue;
+            }
+            bNamedTwice = true;
+            for (size_t nRole : {i, j}) {
+                if (!roles[nRole].empty() && held[nRole].empty()) {
+                    report.Fail(shown[j], "", "",
+                                std::string("is named twice, as ") + kRoleWords[i] + " and " + kRoleWords[j] +
+                                    ", but holds none of the sections read from " + kRoleWords[nRole] + ": " +
+                                    SectionList(roles[nRole]));
+                    break;
+                }
+            }
+        }
+    }
+    if (bNamedTwice) {
+        return;
+    }
+    if (held[0].empty() && held[1].empty()) {
+        std::vector<std::string> firstInSecond;
+        std::vector<std::string> secondInFirst;
+        for (const std::string& section : roles[0]) {
+            if (Holds(sectionsThere[1], section)) {
+                firstInSecond.push_back(section);
+            }
+        }
+        for (const std::string& section : roles[1]) {
+            if (Holds(sectionsThere[0], section)) {
+                secondInFirst.push_back(section);
+            }
+        }
+        if (!firstInSecond.empty() && !secondInFirst.empty()) {
+            bGeneralSwapped = true;
+            report.Fail(shown[0], "", "",
+                        "the files are in the wrong order: " + shown[0] + " is given as general file 1 and " +
+                            shown[1] + " as general file 2, but " + shown[1] + " holds " + SectionList(firstInSecond) +
+                            " and " + shown[0] + " holds " + SectionList(secondInFirst) + ": swap the two");
+        }
+    }
+    if (held[2].empty() && Holds(sectionsThere[3], kSuiteProductsSection)) {
+        bProductsSwapped = true;
+        report.Fail(shown[2], "", "",
+                    "the files are in the wrong order: " + shown[2] + " is given as the product information file and " +
+                        shown[3] + " as the second product file, but " + shown[3] + " holds [" + kSuiteProductsSection +
+                        "]: swap the two");
+    }
+}
+
 void SuiteChecker::CheckGeneralFile(SuiteFile nFile) {
     std::vector<std::string>& known = sectionsRead[FileIndex(nFile)];
     for (DWORD dwStorage = 0; dwStorage < kGeneralStorageCount; ++dwStorage) {
@@ -323,19 +538,61 @@ void SuiteChecker::CheckSection(SuiteFile nFile, const std::string& section, con
             report.Warn(ShownOf(nFile), section, key,
                         "is not read from here: " + std::string(pElsewhere->pchName) + " is kept in " +
                             PlaceWords(*pElsewhere));
+            if (pElsewhere->nType == kTypeInteger) {
+                CheckIntegerWidth(nFile, section, key, ini_reader::WholeValue(PathOf(nFile), section, key));
+            }
         } else {
             report.Warn(ShownOf(nFile), section, key, "names no setting" + DidYouMean(key, candidates));
         }
     }
 }
 
+// An error for a number that 32 bits cannot hold: the platform keeps its low
+// 32 bits, so the value read is another number altogether.
+bool SuiteChecker::CheckIntegerWidth(SuiteFile nFile, const std::string& section, const std::string& key,
+                                     const std::string& text) {
+    if (!IsDecimal(text)) {
+        return false;
+    }
+    const char* pchLimit = LimitPassed(text);
+    if (pchLimit == nullptr) {
+        return false;
+    }
+    UINT uValue = GetPrivateProfileIntA(section.c_str(), key.c_str(), 0, PathOf(nFile).c_str());
+    std::string kept = text[0] == '-' ? std::to_string(static_cast<LONG>(uValue)) : std::to_string(uValue);
+    report.Fail(ShownOf(nFile), section, key,
+                "the value " + text + " is beyond the 32-bit limit " + pchLimit +
+                    ": the library keeps only its low 32 bits, " + kept);
+    return true;
+}
+
 void SuiteChecker::CheckKeyValue(SuiteFile nFile, const std::string& section, const CatalogEntry& entry) {
     const SettingDefinition& row = *entry.pRow;
     const std::string& path = PathOf(nFile);
+    const std::string whole = ini_reader::WholeValue(path, section, row.pchName);
     StoredValue stored = ReadStored(path, section, row);
+    // What the text reads as, where the author meant something else by it.
+    std::string misread;
+    if (row.nType == kTypeInteger && !whole.empty()) {
+        if (CheckIntegerWidth(nFile, section, row.pchName, whole)) {
+            return;
+        }
+        if (!IsDecimal(whole) && stored.pValue != nullptr) {
+            misread = "the value " + Quoted(whole.c_str()) +
+                      (HoldsComment(whole) ? " holds a comment, but an INI file has no comments after a value"
+                                           : " is not a number") +
+                      ": the library reads it as " + ValueWords(*stored.pValue);
+        }
+    } else if (row.nType == kTypeString && HoldsComment(whole)) {
+        report.Warn(ShownOf(nFile), section, row.pchName,
+                    "the value " + Quoted(whole.c_str()) +
+                        " holds a comment, but an INI file has no comments after a value: the library reads all of it");
+    }
     if (stored.nVerdict == Verdict::kRejected) {
-        std::string text =
-            "the value " + ValueWords(*stored.pValue) + " breaks the rule " + RuleWords(row.dwValidatorKind) + ", ";
+        std::string text = misread.empty()
+                               ? "the value " + ValueWords(*stored.pValue) + " breaks the rule " +
+                                     RuleWords(row.dwValidatorKind) + ", "
+                               : misread + ", which breaks the rule " + RuleWords(row.dwValidatorKind) + ", ";
         if (!row.bHasDefault && row.bInitialRead) {
             report.Fail(ShownOf(nFile), section, row.pchName,
                         text + "and without a default the initialisation fails on it");
@@ -348,9 +605,11 @@ void SuiteChecker::CheckKeyValue(SuiteFile nFile, const std::string& section, co
             report.Warn(ShownOf(nFile), section, row.pchName,
                         text + "the default " + DefaultWords(entry) + " is used instead");
         }
+    } else if (!misread.empty()) {
+        report.Warn(ShownOf(nFile), section, row.pchName, misread);
     }
     if (row.nType == kTypeString) {
-        size_t cchWhole = ini_reader::WholeValue(path, section, row.pchName).size();
+        size_t cchWhole = whole.size();
         if (cchWhole >= kTextSize) {
             report.Warn(ShownOf(nFile), section, row.pchName,
                         "the value is " + std::to_string(cchWhole) +
@@ -364,8 +623,11 @@ void SuiteChecker::CheckRequired(SuiteFile nFile, const std::string& section, co
         return;
     }
     if (ReadStored(PathOf(nFile), section, *entry.pRow).nVerdict == Verdict::kMissing) {
-        report.Fail(ShownOf(nFile), section, entry.pchName,
-                    "is missing and has no default: the products cannot be read");
+        // The platform answers an empty value as it answers a missing key.
+        const bool bPresent = Holds(ini_reader::KeyNames(PathOf(nFile), section), entry.pchName);
+        report.Fail(
+            ShownOf(nFile), section, entry.pchName,
+            std::string(bPresent ? "is empty" : "is missing") + " and has no default: the products cannot be read");
     }
 }
 
@@ -406,6 +668,38 @@ void SuiteChecker::CheckProductList() {
                             std::to_string(kEntryValueSize - 1));
         }
     }
+    // The library answers success with no products: an installer then has
+    // nothing to install, and nothing says why.
+    if (!report.productRows.empty() || bProductsSwapped || looks[2].nEncoding == FileEncoding::kUtf16Unmarked) {
+        return;
+    }
+    const std::vector<std::string>& sections = sectionsThere[FileIndex(SuiteFile::kProducts)];
+    char szFirstKey[kEntryKeySize];
+    FormatProductEntryKey(1, szFirstKey, sizeof(szFirstKey));
+    if (Holds(sections, kSuiteProductsSection)) {
+        if (Holds(ini_reader::KeyNames(paths[2], kSuiteProductsSection), szFirstKey)) {
+            report.Fail(products, kSuiteProductsSection, szFirstKey,
+                        "is empty or \"error\", which ends the list at once: the suite has 0 products");
+        } else {
+            report.Fail(products, kSuiteProductsSection, "",
+                        std::string("has no ") + szFirstKey + ", where the list starts: the suite has 0 products");
+        }
+        return;
+    }
+    if (looks[2].bBlank) {
+        report.Fail(products, "", "", "is empty: the suite has 0 products");
+        return;
+    }
+    for (const std::string& section : sections) {
+        std::string guess = DidYouMean(section, {kSuiteProductsSection}, "[", "]");
+        if (!guess.empty()) {
+            sectionsExplained[FileIndex(SuiteFile::kProducts)].push_back(section);
+            report.Fail(products, section, "", "is not read, so the suite has 0 products" + guess);
+            return;
+        }
+    }
+    report.Fail(products, "", "",
+                std::string("has no section [") + kSuiteProductsSection + "]: the suite has 0 products");
 }
 
 void SuiteChecker::CheckProducts() {
@@ -421,14 +715,61 @@ void SuiteChecker::CheckProducts() {
         seen.push_back(section);
         return true;
     };
+    // The product file's sections that no entry names: where a section that
+    // an entry names and the file lacks may have gone.
+    std::vector<std::string> unnamed;
+    for (const std::string& section : sectionsThere[FileIndex(SuiteFile::kProducts)]) {
+        bool bNamed = SameName(section, kSuiteProductsSection);
+        for (const ProductRow& row : report.productRows) {
+            bNamed = bNamed || SameName(section, row.name) ||
+                     (SameName(paths[2], paths[3]) && SameName(section, row.plugIn));
+        }
+        if (!bNamed) {
+            unnamed.push_back(section);
+        }
+    }
+    bool bRequired = false;
+    const CatalogEntry* pPlugIn = nullptr;
+    for (const CatalogEntry& entry : product) {
+        if (entry.dwId == KAVORI_PRODUCT_PlugInDLL) {
+            pPlugIn = &entry;
+        }
+        bRequired = bRequired || (entry.pRow != nullptr && entry.pRow->bInitialRead && !entry.pRow->bHasDefault &&
+                                  entry.nFile == SuiteFile::kProducts);
+    }
     for (const ProductRow& row : report.productRows) {
         if (firstTime(productSections, row.name)) {
-            CheckSection(SuiteFile::kProducts, row.name, product);
-            for (const CatalogEntry& entry : product) {
-                CheckRequired(SuiteFile::kProducts, row.name, entry);
+            if (Holds(sectionsThere[FileIndex(SuiteFile::kProducts)], row.name)) {
+                CheckSection(SuiteFile::kProducts, row.name, product);
+                for (const CatalogEntry& entry : product) {
+                    CheckRequired(SuiteFile::kProducts, row.name, entry);
+                }
+            } else {
+                // One finding for the section, not one per setting it lacks.
+                char szKey[kEntryKeySize];
+                FormatProductEntryKey(static_cast<int>(row.dwPosition + 1), szKey, sizeof(szKey));
+                std::string nearest = NearestName(row.name, unnamed);
+                if (!nearest.empty()) {
+                    // The section meant: its plug-in section is accounted for too.
+                    sectionsExplained[FileIndex(SuiteFile::kProducts)].push_back(nearest);
+                    StoredValue plugIn = ReadStored(paths[2], nearest, *pPlugIn->pRow);
+                    if (plugIn.pValue != nullptr) {
+                        const char* pchText = static_cast<StringValue&>(*plugIn.pValue).GetText();
+                        sectionsExplained[FileIndex(SuiteFile::kPlugIns)].emplace_back(pchText != nullptr ? pchText
+                                                                                                          : "");
+                    }
+                }
+                report.Fail(ShownOf(SuiteFile::kProducts), kSuiteProductsSection, szKey,
+                            "names the section [" + row.name + "], which " + ShownOf(SuiteFile::kProducts) +
+                                " lacks: " +
+                                (bRequired ? "the products cannot be read" : "all its settings take their defaults") +
+                                (nearest.empty() ? "" : ", did you mean [" + nearest + "]?"));
             }
         }
         if (!row.plugIn.empty() && firstTime(plugInSections, row.plugIn)) {
+            if (!Holds(sectionsThere[FileIndex(SuiteFile::kPlugIns)], row.plugIn)) {
+                missingPlugIns.emplace_back(row.plugIn, row.name);
+            }
             CheckSection(SuiteFile::kPlugIns, row.plugIn, product);
             for (const CatalogEntry& entry : product) {
                 CheckRequired(SuiteFile::kPlugIns, row.plugIn, entry);
@@ -459,24 +800,75 @@ void SuiteChecker::CheckUnreadSections() {
         if (bLookedAt) {
             continue;
         }
-        for (const std::string& section : ini_reader::SectionNames(paths[i])) {
-            bool bRead = false;
-            for (const std::string& name : read) {
-                bRead = bRead || SameName(name, section);
+        // Every section of a product file is unread when there are no
+        // products, and the finding of the empty list says why.
+        if (i >= 2 && report.productRows.empty()) {
+            continue;
+        }
+        if (i < 2 && bGeneralSwapped) {
+            for (size_t nRole = 0; nRole < 2; ++nRole) {
+                std::vector<std::string> swapped = RoleSections(nRole);
+                read.insert(read.end(), swapped.begin(), swapped.end());
             }
-            if (bRead) {
+        }
+        for (const std::string& section : sectionsThere[i]) {
+            if (Holds(read, section) || Holds(sectionsExplained[i], section)) {
                 continue;
             }
             if (i < 2) {
-                report.Warn(shown[i], section, "",
-                            "no setting is kept in this section" + DidYouMean(section, generalRead, "[", "]"));
+                std::string guess = DidYouMean(section, generalRead, "[", "]");
+                report.Warn(
+                    shown[i], section, "",
+                    "no setting is kept in this section" + (guess.empty() ? BuiltInSectionHint(i, section) : guess));
+            } else if (aFiles[i] == SuiteFile::kProducts) {
+                report.Warn(shown[i], section, "", "no product of the list names this section");
             } else {
-                report.Warn(shown[i], section, "",
-                            aFiles[i] == SuiteFile::kProducts ? "no product of the list names this section"
-                                                              : "no product's PlugInDLL names this section");
+                std::vector<std::string> missing;
+                for (const auto& plugIn : missingPlugIns) {
+                    missing.push_back(plugIn.first);
+                }
+                std::string nearest = NearestName(section, missing);
+                std::string guess;
+                for (const auto& plugIn : missingPlugIns) {
+                    if (guess.empty() && !nearest.empty() && SameName(plugIn.first, nearest)) {
+                        guess = ", did you mean [" + nearest + "]? " + plugIn.second + "'s PlugInDLL names [" +
+                                nearest + "], which " + shown[i] + " lacks";
+                    }
+                }
+                report.Warn(shown[i], section, "", "no product's PlugInDLL names this section" + guess);
             }
         }
     }
+}
+
+// The names of the general sections are built into the library: a section
+// named in the suite's own way, holding the keys of one of them or ending as
+// one does, is read from nowhere.
+std::string SuiteChecker::BuiltInSectionHint(size_t nFile, const std::string& section) const {
+    std::vector<std::string> absent;
+    for (size_t nRole = 0; nRole < 2; ++nRole) {
+        if (!SameName(paths[nRole], paths[nFile])) {
+            continue;
+        }
+        for (const std::string& name : RoleSections(nRole)) {
+            if (!Holds(sectionsThere[nFile], name)) {
+                absent.push_back(name);
+            }
+        }
+    }
+    const std::vector<std::string> keys = ini_reader::KeyNames(paths[nFile], section);
+    for (const std::string& name : absent) {
+        bool bKeysOfIt = false;
+        for (const CatalogEntry& entry : general) {
+            bKeysOfIt = bKeysOfIt || (entry.pchName != nullptr && entry.pchSection != nullptr &&
+                                      SameName(entry.pchSection, name) && Holds(keys, entry.pchName));
+        }
+        const std::string last = LastWord(section);
+        if (bKeysOfIt || (!last.empty() && SameName(last, LastWord(name)))) {
+            return ": the library reads [" + name + "] from this file, a name built into it";
+        }
+    }
+    return "";
 }
 
 }  // namespace

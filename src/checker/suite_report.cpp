@@ -1,5 +1,7 @@
 #include "checker/suite_report.h"
 
+#include "checker/code_page.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,38 +34,37 @@ std::string Source(const SettingValue& value) {
     return value.defaultSource.empty() ? "default" : "default (from " + value.defaultSource + ")";
 }
 
-void WriteSettings(const std::vector<SettingValue>& settings, FILE* pOut) {
+void WriteSettings(const std::vector<SettingValue>& settings, std::string& out) {
     size_t cchLeft = 0;
     for (const SettingValue& value : settings) {
         cchLeft = std::max(cchLeft, value.name.size() + 3 + Shown(value).size());
     }
     for (const SettingValue& value : settings) {
         std::string left = value.name + " = " + Shown(value);
-        std::fprintf(pOut, "  %-*s  %s\n", static_cast<int>(cchLeft), left.c_str(), Source(value).c_str());
+        out += "  " + left + std::string(cchLeft - left.size() + 2, ' ') + Source(value) + "\n";
     }
 }
 
-// JSON text: the bytes of the system code page above 0x7F are taken as
-// Latin-1, so that the output is always valid UTF-8.
+// JSON text: the characters the ANSI code page gives the bytes, escaped
+// above ASCII, so that the output is always plain ASCII.
 std::string Json(const std::string& text) {
     std::string json = "\"";
-    for (char ch : text) {
-        auto uch = static_cast<unsigned char>(ch);
-        if (uch == '"' || uch == '\\') {
+    for (uint16_t uChar : code_page::Decoded(text)) {
+        if (uChar == '"' || uChar == '\\') {
             json += '\\';
-            json += ch;
-        } else if (uch == '\n') {
+            json += static_cast<char>(uChar);
+        } else if (uChar == '\n') {
             json += "\\n";
-        } else if (uch == '\r') {
+        } else if (uChar == '\r') {
             json += "\\r";
-        } else if (uch == '\t') {
+        } else if (uChar == '\t') {
             json += "\\t";
-        } else if (uch < 0x20 || uch > 0x7F) {
+        } else if (uChar < 0x20 || uChar >= 0x7F) {
             char szEscape[8];
-            std::snprintf(szEscape, sizeof(szEscape), "\\u%04x", uch);
+            std::snprintf(szEscape, sizeof(szEscape), "\\u%04x", static_cast<unsigned>(uChar));
             json += szEscape;
         } else {
-            json += ch;
+            json += static_cast<char>(uChar);
         }
     }
     return json + "\"";
@@ -103,12 +104,17 @@ void WriteJsonSettings(const std::vector<SettingValue>& settings, const char* pc
 
 void SuiteReport::Warn(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& text) {
-    findings.push_back({Severity::kWarning, file, section, key, text});
+    findings.push_back({Severity::kWarning, file, 0, section, key, text});
 }
 
 void SuiteReport::Fail(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& text) {
-    findings.push_back({Severity::kError, file, section, key, text});
+    findings.push_back({Severity::kError, file, 0, section, key, text});
+}
+
+void SuiteReport::WarnAtLine(const std::string& file, int nLine, const std::string& section, const std::string& key,
+                             const std::string& text) {
+    findings.push_back({Severity::kWarning, file, nLine, section, key, text});
 }
 
 int SuiteReport::ExitCode() const {
@@ -121,6 +127,9 @@ int SuiteReport::ExitCode() const {
 
 std::string FindingLine(const Finding& finding) {
     std::string place = finding.file;
+    if (finding.nLine > 0) {
+        place += " line " + std::to_string(finding.nLine);
+    }
     if (!finding.section.empty()) {
         place += (place.empty() ? "[" : " [") + finding.section + "]";
     }
@@ -130,21 +139,30 @@ std::string FindingLine(const Finding& finding) {
     return std::string(SeverityWord(finding.nSeverity)) + ": " + (place.empty() ? "" : place + ": ") + finding.text;
 }
 
-void WriteText(const SuiteReport& report, FILE* pOut) {
-    std::fprintf(pOut, "Suite: %s, %s, %s, %s\n", report.files[0].c_str(), report.files[1].c_str(),
-                 report.files[2].c_str(), report.files[3].c_str());
-    for (const InitAnswer* pAnswer : {&report.general, &report.products}) {
-        std::fprintf(pOut, "%s: %ld", pAnswer->pchFunction, static_cast<long>(pAnswer->nResult));
-        if (pAnswer->bHasCount) {
-            std::fprintf(pOut, ", count %lu", static_cast<unsigned long>(pAnswer->dwCount));
-        }
-        if (!pAnswer->message.empty()) {
-            std::fprintf(pOut, ", \"%s\"", Trimmed(pAnswer->message).c_str());
-        }
-        std::fputs("\n", pOut);
-    }
+namespace {
 
-    std::fputs("\nProducts, in list order:\n", pOut);
+std::string CountLine(const SuiteReport& report) {
+    if (report.findings.empty()) {
+        return "Clean: no warnings, no errors.\n";
+    }
+    size_t nWarnings = 0;
+    size_t nErrors = 0;
+    for (const Finding& finding : report.findings) {
+        ++(finding.nSeverity == Severity::kError ? nErrors : nWarnings);
+    }
+    return std::to_string(nWarnings) + " warning" + (nWarnings == 1 ? "" : "s") + ", " + std::to_string(nErrors) +
+           " error" + (nErrors == 1 ? "" : "s") + ".\n";
+}
+
+void AppendFindings(const SuiteReport& report, std::string& out) {
+    for (const Finding& finding : report.findings) {
+        out += FindingLine(finding) + "\n";
+    }
+    out += (report.findings.empty() ? "" : "\n") + CountLine(report);
+}
+
+void AppendProducts(const SuiteReport& report, std::string& out) {
+    out += "Products, in list order:\n";
     std::vector<std::array<std::string, 6>> rows = {
         {"position", "name", "short name", "display name", "version", "plug-in"}};
     for (const ProductRow& row : report.productRows) {
@@ -156,6 +174,8 @@ void WriteText(const SuiteReport& report, FILE* pOut) {
                             row.bIgnored ? "(ignored: beyond the 127th)" : "(not read)", "", "", ""});
         }
     }
+    // Widths in bytes of the code page, which are its characters but for a
+    // double-byte page's.
     std::array<size_t, 6> acchWidths{};
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
@@ -170,34 +190,48 @@ void WriteText(const SuiteReport& report, FILE* pOut) {
         while (!line.empty() && line.back() == ' ') {
             line.pop_back();
         }
-        std::fprintf(pOut, "%s\n", line.c_str());
+        out += line + "\n";
     }
+}
 
-    std::fputs("\nGeneral settings read at initialisation:\n", pOut);
-    WriteSettings(report.generalSettings, pOut);
+}  // namespace
+
+void WriteText(const SuiteReport& report, bool bFindingsOnly, FILE* pOut) {
+    std::string out;
+    if (bFindingsOnly) {
+        AppendFindings(report, out);
+        std::fputs(code_page::Utf8(out).c_str(), pOut);
+        return;
+    }
+    out +=
+        "Suite: " + report.files[0] + ", " + report.files[1] + ", " + report.files[2] + ", " + report.files[3] + "\n";
+    for (const InitAnswer* pAnswer : {&report.general, &report.products}) {
+        out += std::string(pAnswer->pchFunction) + ": " + std::to_string(pAnswer->nResult);
+        if (pAnswer->bHasCount) {
+            out += ", count " + std::to_string(pAnswer->dwCount);
+        }
+        if (!pAnswer->message.empty()) {
+            out += ", \"" + Trimmed(pAnswer->message) + "\"";
+        }
+        out += "\n";
+    }
+    out += "\n";
+    AppendFindings(report, out);
+    out += "\n";
+    AppendProducts(report, out);
+    out += "\nGeneral settings read at initialisation:\n";
+    WriteSettings(report.generalSettings, out);
     for (const ProductRow& row : report.productRows) {
         if (row.bRead) {
-            std::fprintf(pOut, "\nSettings of %s (position %lu) read at initialisation:\n", row.name.c_str(),
-                         static_cast<unsigned long>(row.dwPosition));
-            WriteSettings(row.settings, pOut);
+            out += "\nSettings of " + row.name + " (position " + std::to_string(row.dwPosition) +
+                   ") read at initialisation:\n";
+            WriteSettings(row.settings, out);
         }
     }
-
-    size_t nWarnings = 0;
-    size_t nErrors = 0;
-    if (!report.findings.empty()) {
-        std::fputs("\n", pOut);
-    }
-    for (const Finding& finding : report.findings) {
-        std::fprintf(pOut, "%s\n", FindingLine(finding).c_str());
-        ++(finding.nSeverity == Severity::kError ? nErrors : nWarnings);
-    }
-    if (report.findings.empty()) {
-        std::fputs("\nClean: no warnings, no errors.\n", pOut);
-    } else {
-        std::fprintf(pOut, "\n%lu warning%s, %lu error%s.\n", static_cast<unsigned long>(nWarnings),
-                     nWarnings == 1 ? "" : "s", static_cast<unsigned long>(nErrors), nErrors == 1 ? "" : "s");
-    }
+    // The count again at the end, where a terminal leaves the reader and
+    // where scripts have looked for it.
+    out += "\n" + CountLine(report);
+    std::fputs(code_page::Utf8(out).c_str(), pOut);
 }
 
 void WriteJson(const SuiteReport& report, FILE* pOut) {
@@ -231,8 +265,11 @@ void WriteJson(const SuiteReport& report, FILE* pOut) {
     std::fputs(",\n  \"findings\": [", pOut);
     for (size_t i = 0; i < report.findings.size(); ++i) {
         const Finding& finding = report.findings[i];
-        std::fprintf(pOut, "%s\n    {\"severity\": \"%s\", \"file\": %s, \"section\": %s, \"key\": %s, \"text\": %s}",
-                     i == 0 ? "" : ",", SeverityWord(finding.nSeverity), Json(finding.file).c_str(),
+        std::string line = finding.nLine > 0 ? std::to_string(finding.nLine) : "null";
+        std::fprintf(pOut,
+                     "%s\n    {\"severity\": \"%s\", \"file\": %s, \"line\": %s, \"section\": %s, \"key\": %s, "
+                     "\"text\": %s}",
+                     i == 0 ? "" : ",", SeverityWord(finding.nSeverity), Json(finding.file).c_str(), line.c_str(),
                      Json(finding.section).c_str(), Json(finding.key).c_str(), Json(finding.text).c_str());
     }
     std::fprintf(pOut, "%s],\n  \"exit_code\": %d\n}\n", report.findings.empty() ? "" : "\n  ", report.ExitCode());

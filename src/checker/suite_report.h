@@ -15,6 +15,8 @@ struct Finding {
     Severity nSeverity;
     // Each part may be empty: an initialisation's failure names no place.
     std::string file;
+    // Counted from 1; 0 where the finding names no line.
+    int nLine;
     std::string section;
     std::string key;
     std::string text;
@@ -68,11 +70,18 @@ struct SuiteReport {
 
     void Warn(const std::string& file, const std::string& section, const std::string& key, const std::string& text);
     void Fail(const std::string& file, const std::string& section, const std::string& key, const std::string& text);
+    void WarnAtLine(const std::string& file, int nLine, const std::string& section, const std::string& key,
+                    const std::string& text);
     // 0 clean, 1 warnings only, 2 errors.
     int ExitCode() const;
 };
 
-// The one line of a finding, as the text report shows it.
+// The one line of a finding, as the text report shows it, in the bytes the
+// files gave.
 std::string FindingLine(const Finding& finding);
-void WriteText(const SuiteReport& report, FILE* pOut);
+// Both reports show the files' texts as the characters the ANSI code page
+// gives them: the text report in UTF-8, the JSON report escaped.
+// The text report puts the findings first; with bFindingsOnly, it is only they
+// and the count.
+void WriteText(const SuiteReport& report, bool bFindingsOnly, FILE* pOut);
 void WriteJson(const SuiteReport& report, FILE* pOut);

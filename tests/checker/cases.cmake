@@ -41,6 +41,69 @@ checker_case(text-cut 1
     "warning: harbell.ini [General] SuiteName: the value is 1024 characters long, the library reads only the first 1023")
 # A text of 1023 characters is read whole: the base suite with it is clean.
 checker_case(text-fits 0)
+checker_findings_only(--findings-only)
+
+# A file without a byte order mark is read in the ANSI code page, and the
+# reports show its texts as that code page gives them.
+checker_case(utf8-without-bom 1
+    "warning: products.ini line 10 [Alpha] DisplayName: the file is UTF-8 without a byte order mark, so the library reads this text in the ANSI code page, as \"Quorvel Carte GÃ©o\": save the file as UTF-8 with a byte order mark, or in the ANSI code page")
+checker_case(ansi-text 0)
+checker_case(utf8-with-bom 0)
+checker_case(utf16-with-bom 0)
+checker_case(utf16-without-bom 2
+    "error: products.ini: is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as UTF-8 with one")
+
+# Values that the library reads as something other than their author meant.
+checker_case(integer-not-a-number 1
+    "warning: hbsetup.ini [Silent Setup] Reboot: the value \"two\" is not a number: the library reads it as 0, which breaks the rule [1, 3], the default 2 is used instead"
+    "warning: products.ini [Beta] MayBeDeselected: the value \"true\" is not a number: the library reads it as 0")
+checker_findings_only(--findings-only)
+checker_findings_only(-q)
+# A ";" right after a value's text (Beta's TargetDirectory) is no comment.
+checker_case(comment-after-value 1
+    "warning: hbsetup.ini [Silent Setup] Reboot: the value \"3\t; when the plug-ins ask\" holds a comment, but an INI file has no comments after a value: the library reads it as 3"
+    "warning: products.ini [Alpha] ProductVersion: the value \"2.3 ; first public release\" holds a comment, but an INI file has no comments after a value: the library reads all of it")
+checker_case(empty-required-value 2
+    "error: KAVORI_InitializeProductInfo: answers 2: Unable to read setting PlugInDLL for the product Beta"
+    "error: products.ini [Beta] PlugInDLL: is empty and has no default: the products cannot be read"
+    "warning: plugins.ini [beta.dll]: no product's PlugInDLL names this section")
+# 4294967295 still fits 32 bits (it reads as -1); one more does not.
+checker_case(integer-beyond-32-bits 2
+    "warning: products.ini [Alpha] InstallSize: is not read from here: InstallSize is kept in memory only, as a runtime attribute"
+    "error: products.ini [Alpha] InstallSize: the value 5000000000 is beyond the 32-bit limit 4294967295: the library keeps only its low 32 bits, 705032704"
+    "error: products.ini [Beta] ProtectionLevel: the value -2147483649 is beyond the 32-bit limit -2147483648: the library keeps only its low 32 bits, 2147483647")
+
+# Suites without products, or with their files mixed up: one finding for the
+# cause, not one for every section it leaves unread.
+checker_case(empty-product-file 2
+    "error: products.ini: is empty: the suite has 0 products")
+checker_case(list-starts-late 2
+    "warning: products.ini [Suite Products] Product2Description: the list ends before it, at Product1Description, so it is never read"
+    "error: products.ini [Suite Products]: has no Product1Description, where the list starts: the suite has 0 products")
+checker_case(same-file-twice 2 FILES harbell.ini harbell.ini products.ini plugins.ini
+    "error: harbell.ini: is named twice, as general file 1 and general file 2, but holds none of the sections read from general file 2: [Harbell common] and [Silent Setup]")
+checker_case(product-file-twice 2 FILES harbell.ini hbsetup.ini products.ini ./products.ini
+    "error: ./products.ini: is named twice, as the product information file and the second product file, but holds none of the sections read from the second product file: [alpha.dll] and [beta.dll]")
+checker_case(general-files-swapped 2 FILES hbsetup.ini harbell.ini products.ini plugins.ini
+    "error: hbsetup.ini: the files are in the wrong order: hbsetup.ini is given as general file 1 and harbell.ini as general file 2, but harbell.ini holds [General] and [Version information] and hbsetup.ini holds [Harbell common] and [Silent Setup]: swap the two")
+checker_case(product-files-swapped 2 FILES harbell.ini hbsetup.ini plugins.ini products.ini
+    "error: plugins.ini: the files are in the wrong order: plugins.ini is given as the product information file and products.ini as the second product file, but products.ini holds [Suite Products]: swap the two")
+
+# Names that are a slip away from the one the library reads.
+checker_case(misspelt-suite-products 2
+    "error: products.ini [Suite Product]: is not read, so the suite has 0 products, did you mean [Suite Products]?")
+checker_case(misspelt-product-section 2
+    "error: KAVORI_InitializeProductInfo: answers 2: Unable to read setting ShortName for the product (null)"
+    "error: products.ini [Suite Products] Product2Description: names the section [Beta], which products.ini lacks: the products cannot be read, did you mean [Betas]?")
+checker_findings_only(-q)
+checker_case(misspelt-plugin-section 1
+    "warning: plugins.ini [betta.dll]: no product's PlugInDLL names this section, did you mean [beta.dll]? Beta's PlugInDLL names [beta.dll], which plugins.ini lacks")
+# The general sections' names are built in: one of the suite's own naming is
+# known by its keys or by its last word.
+checker_case(own-general-section-name 1
+    "warning: hbsetup.ini [Quorvel common]: no setting is kept in this section: the library reads [Harbell common] from this file, a name built into it")
+checker_case(own-general-section-name-by-keys 1
+    "warning: hbsetup.ini [Quorvel settings]: no setting is kept in this section: the library reads [Harbell common] from this file, a name built into it")
 
 # One file may serve as two of the four, under two names: its sections are
 # read for both.
@@ -55,3 +118,6 @@ checker_invocation(unreadable-file 2 "kavori-check: cannot read nothere.ini"
     harbell.ini hbsetup.ini nothere.ini plugins.ini)
 checker_invocation(unknown-option 2 "kavori-check: unknown option --jsn (kavori-check --help)"
     --jsn harbell.ini hbsetup.ini products.ini plugins.ini)
+checker_invocation(findings-only-with-json 2
+    "kavori-check: --findings-only is for the text report: --json keeps everything (kavori-check --help)"
+    --json -q harbell.ini hbsetup.ini products.ini plugins.ini)

@@ -1,0 +1,16 @@
+// Texts of the suite's files as the library holds them: bytes of the ANSI
+// code page. The reports show the characters those bytes stand for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace code_page {
+
+// The UTF-16 code units of the characters the ANSI bytes stand for.
+std::vector<uint16_t> Decoded(const std::string& ansi);
+// The same characters, written as UTF-8.
+std::string Utf8(const std::string& ansi);
+
+}  // namespace code_page
