@@ -445,13 +445,11 @@ void SuiteChecker::CheckFileRoles() {
             }
         }
     }
-    bool bNamedTwice = false;
     for (size_t j = 1; j < paths.size(); ++j) {
         for (size_t i = 0; i < j; ++i) {
             if (!SameName(paths[i], paths[j]) || looks[i].nEncoding == FileEncoding::kUtf16Unmarked) {
                 continue;
             }
-            bNamedTwice = true;
             for (size_t nRole : {i, j}) {
                 if (!roles[nRole].empty() && held[nRole].empty()) {
                     report.Fail(shown[j], "", "",
@@ -463,10 +461,7 @@ void SuiteChecker::CheckFileRoles() {
             }
         }
     }
-    if (bNamedTwice) {
-        return;
-    }
-    if (held[0].empty() && held[1].empty()) {
+    if (!SameName(paths[0], paths[1]) && held[0].empty() && held[1].empty()) {
         std::vector<std::string> firstInSecond;
         std::vector<std::string> secondInFirst;
         for (const std::string& section : roles[0]) {
@@ -487,7 +482,7 @@ void SuiteChecker::CheckFileRoles() {
                             " and " + shown[0] + " holds " + SectionList(secondInFirst) + ": swap the two");
         }
     }
-    if (held[2].empty() && Holds(sectionsThere[3], kSuiteProductsSection)) {
+    if (!SameName(paths[2], paths[3]) && held[2].empty() && Holds(sectionsThere[3], kSuiteProductsSection)) {
         bProductsSwapped = true;
         report.Fail(shown[2], "", "",
                     "the files are in the wrong order: " + shown[2] + " is given as the product information file and " +
@@ -831,8 +826,8 @@ void SuiteChecker::CheckUnreadSections() {
                 std::string guess;
                 for (const auto& plugIn : missingPlugIns) {
                     if (guess.empty() && !nearest.empty() && SameName(plugIn.first, nearest)) {
-                        guess = ", did you mean [" + nearest + "]? " + plugIn.second + "'s PlugInDLL names [" +
-                                nearest + "], which " + shown[i] + " lacks";
+                        guess = ", did you mean [" + nearest + "]? ";
+                        guess += plugIn.second + "'s PlugInDLL names [" + nearest + "], which " + shown[i] + " lacks";
                     }
                 }
                 report.Warn(shown[i], section, "", "no product's PlugInDLL names this section" + guess);

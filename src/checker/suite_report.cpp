@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 namespace {
 
 const char* SeverityWord(Severity nSeverity) {
@@ -194,13 +198,33 @@ void AppendProducts(const SuiteReport& report, std::string& out) {
     }
 }
 
+// The text report is UTF-8: a console is switched to it while the report is
+// written, and back, so that it shows the characters themselves.
+void WriteUtf8(const std::string& ansi, FILE* pOut) {
+    std::string utf8 = code_page::Utf8(ansi);
+#ifdef _WIN32
+    DWORD dwMode = 0;
+    HANDLE hOut = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(pOut)));
+    if (hOut != INVALID_HANDLE_VALUE && GetConsoleMode(hOut, &dwMode)) {
+        UINT uPageBefore = GetConsoleOutputCP();
+        std::fflush(pOut);
+        SetConsoleOutputCP(CP_UTF8);
+        std::fputs(utf8.c_str(), pOut);
+        std::fflush(pOut);
+        SetConsoleOutputCP(uPageBefore);
+        return;
+    }
+#endif
+    std::fputs(utf8.c_str(), pOut);
+}
+
 }  // namespace
 
 void WriteText(const SuiteReport& report, bool bFindingsOnly, FILE* pOut) {
     std::string out;
     if (bFindingsOnly) {
         AppendFindings(report, out);
-        std::fputs(code_page::Utf8(out).c_str(), pOut);
+        WriteUtf8(out, pOut);
         return;
     }
     out +=
@@ -231,7 +255,7 @@ void WriteText(const SuiteReport& report, bool bFindingsOnly, FILE* pOut) {
     // The count again at the end, where a terminal leaves the reader and
     // where scripts have looked for it.
     out += "\n" + CountLine(report);
-    std::fputs(code_page::Utf8(out).c_str(), pOut);
+    WriteUtf8(out, pOut);
 }
 
 void WriteJson(const SuiteReport& report, FILE* pOut) {

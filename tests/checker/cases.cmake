@@ -52,6 +52,8 @@ checker_case(utf8-with-bom 0)
 checker_case(utf16-with-bom 0)
 checker_case(utf16-without-bom 2
     "error: products.ini: is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as UTF-8 with one")
+checker_case(utf16be-without-bom 2
+    "error: plugins.ini: is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as UTF-8 with one")
 
 # Values that the library reads as something other than their author meant.
 checker_case(integer-not-a-number 1
