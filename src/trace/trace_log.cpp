@@ -321,7 +321,7 @@ const char* DateColumn(long long tNow) {
 // Whether a message too long for the line ends with a line end: it is made
 // again whole to see its last character. Without the memory for it, the
 // format's own last character tells for every message the library prints.
-bool EndsWithLineEnd(size_t cchMessage, const char* pchFormat, va_list args) {
+KAVORI_PRINTF_FORMAT(2, 0) bool EndsWithLineEnd(size_t cchMessage, const char* pchFormat, va_list args) {
     std::unique_ptr<char[]> pchWhole(new (std::nothrow) char[cchMessage + 1]);
     if (!pchWhole) {
         size_t cchFormat = std::strlen(pchFormat);
