@@ -84,11 +84,11 @@ constexpr TraceState kLoadState = {
     kLoadOptions, true,    0,     nullptr, {}, false, false, {},    {},    false,
     {},           nullptr, false, 0,       {}, false, false, false, false, {},
 };
+TraceState g_state = kLoadState;
 
 // Set while the configuration is read: a line printed then must not start
 // another reading.
 std::atomic<bool> g_bReadingConfig{false};
-TraceState g_state = kLoadState;
 
 // Whatever changes what would be written: the options, the output, the clock.
 void ForgetQuiet() {
@@ -390,9 +390,13 @@ bool OpenLogIn(const char* pchLogPath) {
 // A "tf" line: the configuration file itself is refused, as writing there
 // would destroy it.
 void OutputFileFromConfig(const char* pchName, const char* pchMode) {
+    // The file open already passed this test when it was opened: a reading
+    // before every line need not look at both files again.
+    bool bOpenAlready =
+        g_state.pOutputFile != nullptr && pchName != nullptr && std::strcmp(pchName, g_state.szOutputFileName) == 0;
     char szPath[TraceLog::kPathSize];
     char szConfigPath[TraceLog::kPathSize];
-    if (pchName != nullptr && *pchName != '\0' && ResolvePath(pchName, szPath) &&
+    if (!bOpenAlready && pchName != nullptr && *pchName != '\0' && ResolvePath(pchName, szPath) &&
         ResolvePath(g_state.szConfigName, szConfigPath) && SameExistingFile(szPath, szConfigPath)) {
         g_state.bConfigNamedAsOutput = true;
         CopyBounded(g_state.szRefusedName, TraceLog::kPathSize, pchName);
