@@ -1,8 +1,9 @@
 // The trace configuration reader over a fuzzed file. Properties: the file
 // names and modes handed on fit their buffers and hold only what the reader
 // lets through; a reading starts from the load-time options whatever was in
-// force, and an empty file changes nothing; a comment line of any length
-// before the file changes nothing.
+// force, and a file without text changes nothing; a comment line of any
+// length before the file's text (after its byte order mark, in its encoding)
+// changes nothing.
 #include "fuzz_support.h"
 #include "trace/trace_config.h"
 #include "trace/trace_log.h"
@@ -62,6 +63,38 @@ bool operator==(const Reading& first, const Reading& second) {
     return first.bRead == second.bRead && first.options == second.options && first.aOutputFiles == second.aOutputFiles;
 }
 
+// The byte order mark a file begins with ("" for none), and how wide its units are.
+struct Mark {
+    std::string strBytes;
+    size_t cbUnit;
+    bool bBigEndian;
+};
+
+Mark MarkOf(const std::string& strFile) {
+    if (strFile.compare(0, 3, "\xef\xbb\xbf") == 0) {
+        return {"\xef\xbb\xbf", 1, false};
+    }
+    if (strFile.compare(0, 2, "\xff\xfe") == 0) {
+        return {"\xff\xfe", 2, false};
+    }
+    if (strFile.compare(0, 2, "\xfe\xff") == 0) {
+        return {"\xfe\xff", 2, true};
+    }
+    return {"", 1, false};
+}
+
+// ASCII text in the file's own encoding.
+std::string Encoded(const std::string& strText, const Mark& mark) {
+    if (mark.cbUnit == 1) {
+        return strText;
+    }
+    std::string strBytes;
+    for (char ch : strText) {
+        strBytes += mark.bBigEndian ? std::string(1, '\0') + ch : std::string(1, ch) + '\0';
+    }
+    return strBytes;
+}
+
 // Options no reading starts from.
 constexpr TraceOptions kOtherOptions = {false, 0x5u, -7, true, true, true, false, 42};
 
@@ -75,10 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
 
     Reading plain = ReadFrom(strFile, kLoadOptions);
     Reading fromOther = ReadFrom(strFile, kOtherOptions);
-    fuzz::Check(plain.bRead == !strFile.empty(), "a file with bytes is read");
-    if (strFile.empty()) {
+    // After a mark, a whole character at least.
+    const Mark mark = MarkOf(strFile);
+    fuzz::Check(plain.bRead == (strFile.size() >= mark.strBytes.size() + mark.cbUnit), "a file with text is read");
+    if (!plain.bRead) {
         fuzz::Check(fromOther.options == kOtherOptions && fromOther.aOutputFiles.empty(),
-                    "an empty file changes nothing");
+                    "a file without text changes nothing");
     } else {
         fuzz::Check(plain == fromOther, "a reading starts from the load-time options");
     }
@@ -88,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, size_t cbData) {
         strComment += " notrace tid tf=kvfuzz.log,a ts=0 ";
     }
     strComment.resize(cchComment);
-    Reading commented = ReadFrom(strComment + "\n" + strFile, kLoadOptions);
+    // The comment goes after the mark, in the file's encoding.
+    Reading commented =
+        ReadFrom(mark.strBytes + Encoded(strComment + "\n", mark) + strFile.substr(mark.strBytes.size()), kLoadOptions);
     fuzz::Check(commented.options == plain.options && commented.aOutputFiles == plain.aOutputFiles,
                 "a long comment line changes nothing");
     return 0;

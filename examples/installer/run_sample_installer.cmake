@@ -10,15 +10,18 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "\r\n" "\n" output "${output}")
-# Natively the printed trace log path can be checked: it must name the log the
-# library wrote. Under the emulator it is a path inside the Wine prefix.
-if(NOT EMULATOR)
-    string(REGEX MATCH "(^|\n)Trace log: ([^\n]*)" trace_line "${output}")
-    if(NOT CMAKE_MATCH_2 OR NOT EXISTS "${CMAKE_MATCH_2}")
-        message(FATAL_ERROR "the sample installer names a trace log that does not exist: '${CMAKE_MATCH_2}'")
-    endif()
+# The printed trace log path must name the log the library wrote: natively as
+# it stands, under Wine the path on the host that it prints beside it.
+set(host_line "Trace log")
+if(EMULATOR)
+    set(host_line "Trace log on the host")
 endif()
-string(REGEX REPLACE "(^|\n)(Suite|Work directory|Trace log): [^\n]*" "\\1\\2: <path>" output "${output}")
+string(REGEX MATCH "(^|\n)${host_line}: ([^\n]*)" trace_line "${output}")
+if(NOT CMAKE_MATCH_2 OR NOT EXISTS "${CMAKE_MATCH_2}")
+    message(FATAL_ERROR "the sample installer names a trace log that does not exist: '${CMAKE_MATCH_2}'")
+endif()
+string(REGEX REPLACE "(^|\n)(Suite|Work directory|Trace log|Trace log on the host): [^\n]*" "\\1\\2: <path>" output
+       "${output}")
 file(READ "${EXPECTED}" expected)
 if(NOT output STREQUAL expected)
     file(WRITE "${WORK_DIR}/actual_output.txt" "${output}")

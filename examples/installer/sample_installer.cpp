@@ -171,26 +171,61 @@ std::string ProgramPath() {
     return szPath;
 }
 
-// Where the library's trace goes when it is started without a configuration
-// file: KAVORI.log in the Windows directory.
-std::string TraceLogPath() {
-#ifdef _WIN32
-    char szDir[MAX_PATH] = {};
-    GetWindowsDirectoryA(szDir, sizeof(szDir));
-    std::string dir = szDir;
-    const char chSeparator = '\\';
-#else
-    // The host build's stand-in for the Windows directory, joined as the host
-    // library joins it.
-    const char* pchDir = std::getenv("KAVORI_WINDOWS_DIR");
-    std::string dir = pchDir != nullptr && *pchDir != '\0' ? pchDir : "/tmp";
-    const char chSeparator = '/';
-#endif
+// The log's path in a directory, joined as the library joins it.
+std::string LogIn(std::string dir, char chSeparator) {
     if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) {
         dir += chSeparator;
     }
     return dir + "KAVORI.log";
 }
+
+// Where the library's trace goes when it is started without a configuration
+// file: KAVORI.log in the Windows directory, or in the temporary directory
+// when the Windows directory would not take it.
+std::string TraceLogPath() {
+#ifdef _WIN32
+    char szDir[MAX_PATH] = {};
+    GetWindowsDirectoryA(szDir, sizeof(szDir));
+    char szTemp[MAX_PATH] = {};
+    GetTempPathA(sizeof(szTemp), szTemp);
+    std::string windowsLog = LogIn(szDir, '\\');
+    std::string tempLog = LogIn(szTemp, '\\');
+#else
+    // The host build's stand-ins for the Windows and the temporary directory.
+    const char* pchDir = std::getenv("KAVORI_WINDOWS_DIR");
+    const char* pchTemp = std::getenv("TMPDIR");
+    std::string windowsLog = LogIn(pchDir != nullptr && *pchDir != '\0' ? pchDir : "/tmp", '/');
+    std::string tempLog = LogIn(pchTemp != nullptr && *pchTemp != '\0' ? pchTemp : "/tmp", '/');
+#endif
+    std::error_code error;
+    return !fs::exists(windowsLog, error) && fs::exists(tempLog, error) ? tempLog : windowsLog;
+}
+
+#ifdef _WIN32
+// Under Wine, the path on the host of a file of the Windows side, which Wine's
+// kernel32 gives; empty on Windows itself.
+std::string HostPathOf(const std::string& path) {
+    using UnixFileNameFn = char*(__cdecl*)(const wchar_t*);
+    HMODULE hKernel = GetModuleHandleA("kernel32.dll");
+    auto pfnUnixFileName = hKernel != nullptr ? reinterpret_cast<UnixFileNameFn>(reinterpret_cast<void*>(
+                                                    GetProcAddress(hKernel, "wine_get_unix_file_name")))
+                                              : nullptr;
+    if (pfnUnixFileName == nullptr) {
+        return std::string();
+    }
+    wchar_t wszPath[MAX_PATH] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wszPath, MAX_PATH) == 0) {
+        return std::string();
+    }
+    char* pchHostPath = pfnUnixFileName(wszPath);
+    if (pchHostPath == nullptr) {
+        return std::string();
+    }
+    std::string hostPath = pchHostPath;
+    HeapFree(GetProcessHeap(), 0, pchHostPath);
+    return hostPath;
+}
+#endif
 
 std::string LastError() {
     char szMessage[kTextSize] = {};
@@ -570,8 +605,12 @@ bool CopySuite(const Plan& plan) {
 void PrintPhase(uint32_t dwCount, const char* pchTitle) {
     std::printf("\nPhase %u, %s: %u product%s\n", static_cast<unsigned>(g_kavori.GetPhase()), pchTitle,
                 static_cast<unsigned>(dwCount), dwCount == 1 ? "" : "s");
+    // Phase 1 shows what the page shows; from here on, the name the installer finds products by.
+    if (dwCount > 0) {
+        std::printf("  %-2s ProductName\n", "#");
+    }
     for (uint32_t i = 0; i < dwCount; ++i) {
-        std::printf("  %u  %s\n", static_cast<unsigned>(i), ProductText(i, KAVORI_PRODUCT_ProductName).c_str());
+        std::printf("  %-2u %s\n", static_cast<unsigned>(i), ProductText(i, KAVORI_PRODUCT_ProductName).c_str());
     }
 }
 
@@ -606,9 +645,52 @@ void PrintAllProducts(uint32_t dwCount) {
     }
 }
 
+// The name kavori.h gives an attribute this installer sets.
+const char* AttributeName(uint32_t dwId) {
+    switch (dwId) {
+        case KAVORI_PRODUCT_ATTR_Selected:
+            return "KAVORI_PRODUCT_ATTR_Selected";
+        case KAVORI_PRODUCT_ATTR_20101:
+            return "KAVORI_PRODUCT_ATTR_20101";
+        case KAVORI_PRODUCT_ATTR_20118:
+            return "KAVORI_PRODUCT_ATTR_20118";
+        case KAVORI_PRODUCT_ATTR_20119:
+            return "KAVORI_PRODUCT_ATTR_20119";
+        default:
+            return "?";
+    }
+}
+
+// The names kavori.h gives the results this installer prints.
+const char* ResultName(int32_t nResult) {
+    switch (nResult) {
+        case KAVORI_OK:
+            return "KAVORI_OK";
+        case KAVORI_PHASE_REFUSED:
+            return "KAVORI_PHASE_REFUSED";
+        default:
+            return "?";
+    }
+}
+
+const char* PageResultName(int32_t nPageResult) {
+    switch (nPageResult) {
+        case KAVORI_PAGE_NEXT:
+            return "Next";
+        case KAVORI_PAGE_CANCEL:
+            return "Cancel";
+        case KAVORI_PAGE_BACK:
+            return "Back";
+        case KAVORI_PAGE_NOT_SHOWN:
+            return "not shown";
+        default:
+            return "?";
+    }
+}
+
 // Sets one attribute on every product of the current phase: 1 for the named ones.
 void MarkProducts(uint32_t dwCount, uint32_t dwId, const std::set<std::string>& names, const char* pchWhy) {
-    std::printf("Attribute 0x%X, %s:", static_cast<unsigned>(dwId), pchWhy);
+    std::printf("Attribute 0x%X (%s), %s:", static_cast<unsigned>(dwId), AttributeName(dwId), pchWhy);
     for (uint32_t i = 0; i < dwCount; ++i) {
         int32_t nValue = InPlan(names, i) ? 1 : 0;
         SetAttribute(i, dwId, nValue);
@@ -688,8 +770,9 @@ void ChooseProducts(uint32_t dwCount, const Plan& plan) {
 #ifdef _WIN32
     user.Join();
 #endif
-    std::printf("\nSelection page: KAVORI_ShowSelProdDialog gave %d, page result %d.\n", static_cast<int>(nResult),
-                static_cast<int>(nPageResult));
+    std::printf("\nSelection page: KAVORI_ShowSelProdDialog gave %d (%s), page result %d (%s).\n",
+                static_cast<int>(nResult), ResultName(nResult), static_cast<int>(nPageResult),
+                PageResultName(nPageResult));
     if (nResult == KAVORI_OK) {
         std::printf("The user's choice is in each product's Selected, whichever button ended the page.\n");
     } else if (!plan.selected.empty()) {
@@ -706,7 +789,8 @@ void ChooseProducts(uint32_t dwCount, const Plan& plan) {
     } else {
         std::printf("The page was not shown: every product keeps its InitialSelected.\n");
     }
-    std::printf("Attribute 0x%X, Selected:", static_cast<unsigned>(KAVORI_PRODUCT_ATTR_Selected));
+    std::printf("Attribute 0x%X (%s):", static_cast<unsigned>(KAVORI_PRODUCT_ATTR_Selected),
+                AttributeName(KAVORI_PRODUCT_ATTR_Selected));
     for (uint32_t i = 0; i < dwCount; ++i) {
         std::printf(" %s=%d", ProductText(i, KAVORI_PRODUCT_ShortName).c_str(),
                     static_cast<int>(ProductInteger(i, KAVORI_PRODUCT_ATTR_Selected)));
@@ -811,8 +895,9 @@ int main(int argc, char** argv) {
     Check(g_kavori.SetPhase(4, &dwOtherCount), "KAVORI_SetPhase");
     std::printf("KAVORI_SetPhase(4): phase %u, %u products\n", static_cast<unsigned>(g_kavori.GetPhase()),
                 static_cast<unsigned>(dwOtherCount));
-    std::printf("KAVORI_NextPhase in phase 4 gives %d: there is no phase 5.\n",
-                static_cast<int>(g_kavori.NextPhase(nullptr)));
+    int32_t nLast = g_kavori.NextPhase(nullptr);
+    std::printf("KAVORI_NextPhase in phase 4 gives %d (%s): there is no phase 5.\n", static_cast<int>(nLast),
+                ResultName(nLast));
 
     // 5. Settings written back, into the copy of the suite.
     WriteBack(dwCount);
@@ -820,6 +905,13 @@ int main(int argc, char** argv) {
     // 6. The end.
     g_kavori.DestroyInfo();
     std::printf("\nKAVORI_DestroyInfo: phase %u\n", static_cast<unsigned>(g_kavori.GetPhase()));
-    std::printf("Trace log: %s\n", TraceLogPath().c_str());
+    std::string traceLog = TraceLogPath();
+    std::printf("Trace log: %s\n", traceLog.c_str());
+#ifdef _WIN32
+    std::string hostPath = HostPathOf(traceLog);
+    if (!hostPath.empty()) {
+        std::printf("Trace log on the host: %s\n", hostPath.c_str());
+    }
+#endif
     return 0;
 }

@@ -66,16 +66,46 @@ int32_t GetFrom(SettingsRepository* pSettings, uint32_t dwSettingId, int32_t* pn
     return kStatusOk;
 }
 
-// Reads or writes a setting through its storage; a failure leaves its message.
+// The name of the table row an identifier names exactly, for the messages;
+// none for an identifier of no row of the group.
+const char* EntryName(const AttributeDefinition* pAttributes, const SettingDefinition* pSettings, DWORD dwId) {
+    for (const SettingDefinition* pRow = pSettings; pRow->dwId != kTableEnd; ++pRow) {
+        if (pRow->dwId == dwId) {
+            return pRow->pchName;
+        }
+    }
+    for (const AttributeDefinition* pRow = pAttributes; pRow->dwId != kTableEnd; ++pRow) {
+        if (pRow->dwId == dwId) {
+            return pRow->pchName;
+        }
+    }
+    return nullptr;
+}
+
+// Reads or writes a setting through its storage; a failure leaves its message,
+// which names the setting and, for a product's, the product (pchProduct).
 // A general repository that could not be made at load answers as memory
 // exhaustion does.
-int32_t ReadOrWrite(SettingsRepository* pSettings, uint32_t dwSettingId, OperationKind nKind) {
+int32_t ReadOrWrite(SettingsRepository* pSettings, uint32_t dwSettingId, OperationKind nKind, const char* pchProduct) {
     bool bWrite = nKind == kOperationGeneralWrite || nKind == kOperationProductWrite;
     Status nStatus = kStatusNoMemory;
     if (pSettings != nullptr) {
         nStatus = bWrite ? pSettings->Write(dwSettingId) : pSettings->Read(dwSettingId);
     }
-    return nStatus == kStatusOk ? kStatusOk : LastError::Format(nKind, nStatus, nullptr, nullptr);
+    if (nStatus == kStatusOk) {
+        return kStatusOk;
+    }
+    bool bProduct = nKind == kOperationProductRead || nKind == kOperationProductWrite;
+    const char* pchSetting = bProduct ? EntryName(kProductAttributeTable, kProductSettingTable, dwSettingId)
+                                      : EntryName(kGeneralAttributeTable, kGeneralSettingTable, dwSettingId);
+    return LastError::Format(nKind, nStatus, pchSetting, pchProduct);
+}
+
+// A product as its messages name it: its DisplayName, or before that has a
+// value its ProductName.
+const char* ProductNameOf(SettingsRepository* pSettings) {
+    const char* pchName = pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName);
+    return pchName != nullptr ? pchName : pSettings->GetStringValue(KAVORI_PRODUCT_ProductName);
 }
 
 }  // namespace
@@ -262,7 +292,7 @@ int32_t KAVORI_CALL KAVORI_ReadProductSetting(uint32_t dwProduct, uint32_t dwSet
     if (pSettings == nullptr) {
         return kStatusNoSuchProduct;
     }
-    return ReadOrWrite(pSettings, dwSettingId, kOperationProductRead);
+    return ReadOrWrite(pSettings, dwSettingId, kOperationProductRead, ProductNameOf(pSettings));
 }
 
 int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSettingId) {
@@ -272,19 +302,19 @@ int32_t KAVORI_CALL KAVORI_WriteProductSetting(uint32_t dwProduct, uint32_t dwSe
     if (pSettings == nullptr) {
         return kStatusNoSuchProduct;
     }
-    return ReadOrWrite(pSettings, dwSettingId, kOperationProductWrite);
+    return ReadOrWrite(pSettings, dwSettingId, kOperationProductWrite, ProductNameOf(pSettings));
 }
 
 int32_t KAVORI_CALL KAVORI_ReadGeneralSetting(uint32_t dwSettingId) {
     ExportCall call("KAVORI_ReadGeneralSetting", dwSettingId);
     LastError::Clear();
-    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralRead);
+    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralRead, nullptr);
 }
 
 int32_t KAVORI_CALL KAVORI_WriteGeneralSetting(uint32_t dwSettingId) {
     ExportCall call("KAVORI_WriteGeneralSetting", dwSettingId);
     LastError::Clear();
-    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralWrite);
+    return ReadOrWrite(GeneralSettings(), dwSettingId, kOperationGeneralWrite, nullptr);
 }
 
 void KAVORI_CALL KAVORI_GetLastErrorMessage(char* pchBuffer, uint32_t dwLength) {

@@ -140,7 +140,7 @@ Status FullProductsList::ReadProducts(const char* pchPath1, const char* pchPath2
         if (!pProduct) {
             nStatus = kStatusNoMemory;
             if (pFailure != nullptr) {
-                pFailure->Set(nullptr, nullptr);
+                pFailure->Set(nullptr, szValue);
             }
             break;
         }
@@ -151,7 +151,9 @@ Status FullProductsList::ReadProducts(const char* pchPath1, const char* pchPath2
         const char* pchFailedSetting = nullptr;
         nStatus = pSettings->ReadInitialInfo(&pchFailedSetting);
         if (nStatus != kStatusOk && pFailure != nullptr) {
-            pFailure->Set(pchFailedSetting, pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName));
+            // Before its DisplayName has a value, the product goes by its ProductName.
+            const char* pchDisplayName = pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName);
+            pFailure->Set(pchFailedSetting, pchDisplayName != nullptr ? pchDisplayName : szValue);
         }
         // Also a product whose reading failed: emptying the list below destroys
         // it. A product the list has no room for goes at once.

@@ -28,7 +28,7 @@ public:
     void Clear();
     // The constant name of the setting whose read failed, or none.
     const char* GetSettingName() const { return pchSettingName; }
-    // The display name of the product being read, or none.
+    // The product being read: its DisplayName, or its ProductName before that has a value.
     const char* GetProductName() const { return bHasProductName ? szProductName : nullptr; }
     void Set(const char* pchSetting, const char* pchProduct);
 

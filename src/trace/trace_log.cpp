@@ -11,6 +11,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #ifdef _WIN32
 #include <io.h>
@@ -70,13 +72,23 @@ struct TraceState {
     // stream (see WriteText), which must then do what the mode asks for.
     bool bOutputBinary;
     bool bOutputAppends;
+    // A "tf" line of the reading under way named the configuration file; and
+    // whether that has been said since the line appeared.
+    bool bConfigNamedAsOutput;
+    bool bConfigRefusalShown;
+    char szRefusedName[TraceLog::kPathSize];
 };
 
 // Being constexpr proves that the state needs no code to be initialised.
 constexpr TraceState kLoadState = {
-    kLoadOptions, true, 0, nullptr, {}, false, false, {}, {}, false, {}, nullptr, false, 0, {}, false, false,
+    kLoadOptions, true,    0,     nullptr, {}, false, false, {},    {},    false,
+    {},           nullptr, false, 0,       {}, false, false, false, false, {},
 };
 TraceState g_state = kLoadState;
+
+// Set while the configuration is read: a line printed then must not start
+// another reading.
+std::atomic<bool> g_bReadingConfig{false};
 
 // Whatever changes what would be written: the options, the output, the clock.
 void ForgetQuiet() {
@@ -306,6 +318,93 @@ const char* DateColumn(long long tNow) {
     return g_state.szDateColumn;
 }
 
+// Whether a message too long for the line ends with a line end: it is made
+// again whole to see its last character. Without the memory for it, the
+// format's own last character tells for every message the library prints.
+KAVORI_PRINTF_FORMAT(2, 0) bool EndsWithLineEnd(size_t cchMessage, const char* pchFormat, va_list args) {
+    std::unique_ptr<char[]> pchWhole(new (std::nothrow) char[cchMessage + 1]);
+    if (!pchWhole) {
+        size_t cchFormat = std::strlen(pchFormat);
+        return cchFormat > 0 && pchFormat[cchFormat - 1] == '\n';
+    }
+    std::vsnprintf(pchWhole.get(), cchMessage + 1, pchFormat, args);
+    return pchWhole[cchMessage - 1] == '\n';
+}
+
+// Whether two paths name one file that exists: by the file's identity, so
+// that another spelling of the name (letter case, a short name, a link) is
+// the same file too.
+bool SameExistingFile(const char* pchFirst, const char* pchSecond) {
+    const DWORD dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    UniqueFileHandle hFirst(CreateFileA(pchFirst, GENERIC_READ, dwShare, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueFileHandle hSecond(CreateFileA(pchSecond, GENERIC_READ, dwShare, nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION first = {};
+    BY_HANDLE_FILE_INFORMATION second = {};
+    if (!hFirst || !hSecond || !GetFileInformationByHandle(hFirst.get(), &first) ||
+        !GetFileInformationByHandle(hSecond.get(), &second)) {
+        return false;
+    }
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// A log larger than the limit is started anew.
+void TrimLog(const char* pchLogPath) {
+    UniqueFileHandle hLog(OpenForReading(pchLogPath));
+    if (hLog) {
+        DWORD dwSizeHigh = 0;
+        DWORD dwSize = GetFileSize(hLog.get(), &dwSizeHigh);
+        // Closed first: a file open here could not be deleted on Windows.
+        hLog.reset();
+        if (dwSize != INVALID_FILE_SIZE && (dwSizeHigh != 0 || dwSize > kMaxLogSize)) {
+            DeleteFileA(pchLogPath);
+        }
+    }
+}
+
+// The log's path in a directory: false when it would not fit whole, as a
+// path cut to fit would name another file.
+bool LogPathIn(const char* pchDirectory, UINT cchDirectory, const char* pchBaseName, char* pchLogPath) {
+    if (cchDirectory == 0 || cchDirectory >= TraceLog::kPathSize) {
+        pchLogPath[0] = '\0';
+        return false;
+    }
+    // The host joins with its own separator, the system with a backslash.
+    const char szSeparator[2] = {IsSeparator(pchDirectory[cchDirectory - 1]) ? '\0' : kPathSeparator, '\0'};
+    int cchLogPath =
+        std::snprintf(pchLogPath, TraceLog::kPathSize, "%s%s%s.log", pchDirectory, szSeparator, pchBaseName);
+    if (cchLogPath <= 0 || static_cast<size_t>(cchLogPath) >= TraceLog::kPathSize) {
+        pchLogPath[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+// Opens the log in the directory to be appended to, after the size rule.
+bool OpenLogIn(const char* pchLogPath) {
+    TrimLog(pchLogPath);
+    TraceLog::SetOutputFile(pchLogPath, "a");
+    return g_state.pOutputFile != nullptr;
+}
+
+// A "tf" line: the configuration file itself is refused, as writing there
+// would destroy it.
+void OutputFileFromConfig(const char* pchName, const char* pchMode) {
+    // The file open already passed this test when it was opened: a reading
+    // before every line need not look at both files again.
+    bool bOpenAlready =
+        g_state.pOutputFile != nullptr && pchName != nullptr && std::strcmp(pchName, g_state.szOutputFileName) == 0;
+    char szPath[TraceLog::kPathSize];
+    char szConfigPath[TraceLog::kPathSize];
+    if (!bOpenAlready && pchName != nullptr && *pchName != '\0' && ResolvePath(pchName, szPath) &&
+        ResolvePath(g_state.szConfigName, szConfigPath) && SameExistingFile(szPath, szConfigPath)) {
+        g_state.bConfigNamedAsOutput = true;
+        CopyBounded(g_state.szRefusedName, TraceLog::kPathSize, pchName);
+        return;
+    }
+    TraceLog::SetOutputFile(pchName, pchMode);
+}
+
 }  // namespace
 
 std::atomic<bool> trace_detail::g_bQuietCall{false};
@@ -321,20 +420,14 @@ void TraceLog::Start(const char* pchModuleName) {
     }
 
     char szWindowsDir[kPathSize] = "";
-    UINT cchWindowsDir = GetWindowsDirectoryA(szWindowsDir, kPathSize);
     char szLogPath[kPathSize] = "";
-    bool bLogPath = false;
-    if (cchWindowsDir > 0 && cchWindowsDir < kPathSize) {
-        // The host joins with its own separator, the system with a backslash.
-        const char szSeparator[2] = {IsSeparator(szWindowsDir[cchWindowsDir - 1]) ? '\0' : kPathSeparator, '\0'};
-        int cchLogPath =
-            std::snprintf(szLogPath, sizeof(szLogPath), "%s%s%s.log", szWindowsDir, szSeparator, szBaseName);
-        // A path cut to fit would name another file.
-        bLogPath = cchLogPath > 0 && static_cast<size_t>(cchLogPath) < sizeof(szLogPath);
-    }
+    bool bLogPath = LogPathIn(szWindowsDir, GetWindowsDirectoryA(szWindowsDir, kPathSize), szBaseName, szLogPath);
     char szConfigName[kPathSize];
     std::snprintf(szConfigName, sizeof(szConfigName), "%s.cfg", szBaseName);
 
+    // Where the log went instead of the Windows directory, for the first line.
+    bool bElsewhere = false;
+    char szTempLogPath[kPathSize] = "";
     {
         TraceLock lock;
         // The presence test looks where the open will look: beside the executable.
@@ -344,18 +437,16 @@ void TraceLog::Start(const char* pchModuleName) {
             g_state.bConfigNamed = true;
             ReadConfig();
         } else {
-            if (bLogPath) {
-                UniqueFileHandle hLog(OpenForReading(szLogPath));
-                if (hLog) {
-                    DWORD dwSizeHigh = 0;
-                    DWORD dwSize = GetFileSize(hLog.get(), &dwSizeHigh);
-                    // Closed first: a file open here could not be deleted on Windows.
-                    hLog.reset();
-                    if (dwSize != INVALID_FILE_SIZE && (dwSizeHigh != 0 || dwSize > kMaxLogSize)) {
-                        DeleteFileA(szLogPath);
-                    }
+            // A setup that is not elevated may not write in the Windows
+            // directory: its log then goes to the temporary directory.
+            if (!(bLogPath && OpenLogIn(szLogPath))) {
+                char szTempDir[kPathSize] = "";
+                bElsewhere = true;
+                if (LogPathIn(szTempDir, static_cast<UINT>(GetTempPathA(kPathSize, szTempDir)), szBaseName,
+                              szTempLogPath) &&
+                    !OpenLogIn(szTempLogPath)) {
+                    szTempLogPath[0] = '\0';
                 }
-                SetOutputFile(szLogPath, "a");
             }
             g_state.options.dwLevelMask = 0xFFFFFFFFu;
             g_state.options.nMaxTraceLevel = 10;
@@ -365,6 +456,18 @@ void TraceLog::Start(const char* pchModuleName) {
         ForgetQuiet();
     }
 
+    if (bElsewhere) {
+        const char* pchWindowsLog = bLogPath ? szLogPath : szWindowsDir;
+        if (szTempLogPath[0] != '\0') {
+            Print(kPrintWarning, 0, "The log cannot be created in the Windows directory [%s]: it is [%s].\n",
+                  pchWindowsLog, szTempLogPath);
+        } else {
+            Print(kPrintWarning, 0,
+                  "The log cannot be created in the Windows directory [%s] nor in the temporary directory: "
+                  "the lines go to the debugger output.\n",
+                  pchWindowsLog);
+        }
+    }
     Print(kPrintInfo, 0, "%s", "\n*******************************\n");
     Print(kPrintInfo, 0, "%s version %d.%d.%d\n", kDefaultModuleName, kVersionMajor, kVersionMinor, kVersionBuild);
 }
@@ -386,7 +489,8 @@ void TraceLog::EndCall() {
 
 bool TraceLog::WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel) {
     const TraceOptions& options = g_state.options;
-    bool bMayRefresh = options.nRefreshSeconds != 0 && g_state.bConfigNamed;
+    bool bMayRefresh =
+        options.nRefreshSeconds != 0 && g_state.bConfigNamed && !g_bReadingConfig.load(std::memory_order_relaxed);
     if (bMayRefresh && NowSeconds() - g_state.tLastConfigRead >= options.nRefreshSeconds) {
         ReadConfig();
     }
@@ -438,9 +542,18 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
     }
     va_list args;
     va_start(args, pchFormat);
-    std::vsnprintf(line.End(), kLineSize, pchFormat, args);
+    va_list argsAgain;
+    va_copy(argsAgain, args);
+    int cchMessage = std::vsnprintf(line.End(), kLineSize, pchFormat, args);
     va_end(args);
     line.End()[kLineSize - 1] = '\0';
+    // A message cut to the line keeps its line end: the next line would
+    // otherwise be glued onto it.
+    if (cchMessage >= static_cast<int>(kLineSize) &&
+        EndsWithLineEnd(static_cast<size_t>(cchMessage), pchFormat, argsAgain)) {
+        line.End()[kLineSize - 2] = '\n';
+    }
+    va_end(argsAgain);
     line.Taken();
     line.Write();
 }
@@ -481,9 +594,14 @@ void TraceLog::ReadConfig() {
     }
     // Missing or empty for a moment while an editor saves it: the options stay
     // in force, and so does the refresh that will see the new file.
-    FILE* pConfigFile = OpenFile(g_state.szConfigName, "r");
+    // As bytes: the reader finds the encoding and the line ends itself, and a
+    // UTF-16 file must not meet a text stream's end-of-file byte.
+    FILE* pConfigFile = OpenFile(g_state.szConfigName, "rb");
+    g_bReadingConfig.store(true, std::memory_order_relaxed);
+    bool bRead = false;
+    g_state.bConfigNamedAsOutput = false;
     if (pConfigFile != nullptr) {
-        ReadTraceConfig(pConfigFile, g_state.szLine, kLineSize, g_state.options, SetOutputFile);
+        bRead = ReadTraceConfig(pConfigFile, g_state.szLine, kLineSize, g_state.options, OutputFileFromConfig);
         std::fclose(pConfigFile);
     }
     if (!g_state.bOptionsEchoed && g_state.pOutputFile != nullptr) {
@@ -492,6 +610,14 @@ void TraceLog::ReadConfig() {
     }
     g_state.tLastConfigRead = NowSeconds();
     ForgetQuiet();
+    if (bRead && !g_state.bConfigNamedAsOutput) {
+        g_state.bConfigRefusalShown = false;
+    } else if (g_state.bConfigNamedAsOutput && !g_state.bConfigRefusalShown) {
+        g_state.bConfigRefusalShown = true;
+        Print(kPrintWarning, 0, "The trace file [%s] is the configuration file itself: the line is ignored.\n",
+              g_state.szRefusedName);
+    }
+    g_bReadingConfig.store(false, std::memory_order_relaxed);
 }
 
 void TraceLog::SetOutputFile(const char* pchName, const char* pchMode) {
@@ -552,6 +678,8 @@ void TraceLog::ResetForTesting() {
     g_state.bOptionsEchoed = false;
     g_state.pfnNow = nullptr;
     g_state.bDateColumnKept = false;
+    g_state.bConfigNamedAsOutput = false;
+    g_state.bConfigRefusalShown = false;
     ForgetQuiet();
 }
 

@@ -123,7 +123,7 @@ TEST_F(GeneralRegistryTest, ValuesRoundTripWithTheirTypes) {
     EXPECT_EQ(1, nValue);
     EXPECT_EQ(KAVORI_REFUSED, kavori.DeleteGeneralSetting(KAVORI_GENERAL_REBOOT_NEEDED)) << "nothing left";
     EXPECT_EQ(KAVORI_STORAGE_FAILURE, kavori.ReadGeneralSetting(KAVORI_GENERAL_REBOOT_NEEDED));
-    EXPECT_EQ("Unable to read general setting (null)", kavori.LastError());
+    EXPECT_EQ("Unable to read general setting REBOOT_NEEDED", kavori.LastError());
 
     // With a default, a missing value reads as the default.
     ASSERT_EQ(KAVORI_OK, kavori.DeleteGeneralSetting(KAVORI_GENERAL_InstallationRootDirectory));

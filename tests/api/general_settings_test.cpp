@@ -212,19 +212,19 @@ TEST_F(GeneralSettingsTest, LastErrorOfFailedReadsAndWrites) {
     };
     const Case cases[] = {
         {"read of a missing key without default", true, "[Harbell common]\r\n", false, KAVORI_GENERAL_RebootNeeded,
-         KAVORI_STORAGE_FAILURE, "Unable to read general setting (null)"},
+         KAVORI_STORAGE_FAILURE, "Unable to read general setting RebootNeeded"},
         {"read of a value that breaks the rule", true, "[Harbell common]\r\nRebootNeeded=5\r\n", false,
-         KAVORI_GENERAL_RebootNeeded, KAVORI_INVALID_VALUE, "General setting (null) is invalid\n"},
+         KAVORI_GENERAL_RebootNeeded, KAVORI_INVALID_VALUE, "General setting RebootNeeded is invalid\n"},
         {"read before the files are known", false, nullptr, false, KAVORI_GENERAL_ProductInformationIni,
-         KAVORI_STORAGE_FAILURE, "Unable to read general setting (null)"},
+         KAVORI_STORAGE_FAILURE, "Unable to read general setting ProductInformationIni"},
         {"write before the files are known", false, nullptr, true, KAVORI_GENERAL_SuiteName, KAVORI_STORAGE_FAILURE,
-         "Unable to write general setting (null)"},
+         "Unable to write general setting SuiteName"},
         {"write of a setting without value", true, nullptr, true, KAVORI_GENERAL_SourceMediaPath,
-         KAVORI_STORAGE_FAILURE, "Unable to write general setting (null)"},
+         KAVORI_STORAGE_FAILURE, "Unable to write general setting SourceMediaPath"},
         {"read of an unknown identifier", true, nullptr, false, 0x10209, KAVORI_REFUSED,
          "Unspecified error has occured during reading general setting (null)\n"},
         {"write of an attribute", true, nullptr, true, KAVORI_GENERAL_ATTR_CommonComponentsSize, KAVORI_REFUSED,
-         "Unspecified error has occured during writing general setting (null)\n"},
+         "Unspecified error has occured during writing general setting CommonComponentsSize\n"},
     };
     kavori.Unload();  // every case starts from a fresh load
     for (const Case& c : cases) {

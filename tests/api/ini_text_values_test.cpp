@@ -78,7 +78,7 @@ TEST_F(IniTextValuesTest, TextsThatWouldNotReadBackWholeAreRefused) {
          [](KavoriLibrary& k, char* pch, int32_t cb) {
              return k.GetGeneralSetting(KAVORI_GENERAL_DestinationPath, nullptr, pch, cb);
          },
-         "Unable to write general setting (null)"},
+         "Unable to write general setting DestinationPath"},
         {"product InstallationDirectory", &plugIns,
          [](KavoriLibrary& k, const char* pch) {
              return k.SetProductSetting(0, KAVORI_PRODUCT_InstallationDirectory, 0, pch);
@@ -88,7 +88,7 @@ TEST_F(IniTextValuesTest, TextsThatWouldNotReadBackWholeAreRefused) {
          [](KavoriLibrary& k, char* pch, int32_t cb) {
              return k.GetProductSetting(0, KAVORI_PRODUCT_InstallationDirectory, nullptr, pch, cb);
          },
-         "Unable to write setting (null) for the product (null)"},
+         "Unable to write setting InstallationDirectory for the product A"},
     };
     // Room for the longest text, so that a get shows it whole.
     std::vector<char> buffer(65536 + 16);

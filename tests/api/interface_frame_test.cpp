@@ -176,9 +176,10 @@ TEST_F(FrameTest, ReadOrWriteOfAnIdentifierThatIsNotStored) {
     };
     const Case cases[] = {
         {"read attribute", [](KavoriLibrary& k) { return k.ReadGeneralSetting(kCommonComponentsSize); },
-         "Unspecified error has occured during reading general setting (null)\n"},
+         "Unspecified error has occured during reading general setting CommonComponentsSize\n"},
         {"write attribute", [](KavoriLibrary& k) { return k.WriteGeneralSetting(kCommonComponentsSize); },
-         "Unspecified error has occured during writing general setting (null)\n"},
+         "Unspecified error has occured during writing general setting CommonComponentsSize\n"},
+        // No name of the general group: nothing to name.
         {"read product identifier", [](KavoriLibrary& k) { return k.ReadGeneralSetting(0x2021B); },
          "Unspecified error has occured during reading general setting (null)\n"},
         {"write unknown identifier", [](KavoriLibrary& k) { return k.WriteGeneralSetting(0x102FF); },

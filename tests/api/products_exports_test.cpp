@@ -140,7 +140,7 @@ TEST_F(ProductExportsTest, AFailedReadingNamesTheSettingAndTheProduct) {
     };
     const Case cases[] = {
         {"ShortName missing in the first product", SuiteProducts({"A"}) + "[A]\nTargetDirectory=A\nPlugInDLL=a.dll\n",
-         KAVORI_STORAGE_FAILURE, "Unable to read setting ShortName for the product (null)"},
+         KAVORI_STORAGE_FAILURE, "Unable to read setting ShortName for the product A"},
         {"PlugInDLL missing", SuiteProducts({"A"}) + "[A]\nShortName=A\nTargetDirectory=A\nDisplayName=Alpha\n",
          KAVORI_STORAGE_FAILURE, "Unable to read setting PlugInDLL for the product Alpha"},
         {"PlugInDLL empty, DisplayName from ProductName",
@@ -282,7 +282,7 @@ TEST_F(ProductExportsTest, TheProductSettingFunctions) {
     EXPECT_EQ(std::string::npos, ReadFileBytes(path2).find("InstallationDirectory"));
     ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, kInstallationDirectory, 0, "in memory"));
     EXPECT_EQ(KAVORI_STORAGE_FAILURE, kavori.ReadProductSetting(1, kInstallationDirectory));
-    EXPECT_EQ("Unable to read setting (null) for the product (null)", kavori.LastError());
+    EXPECT_EQ("Unable to read setting InstallationDirectory for the product B", kavori.LastError());
     EXPECT_EQ("in memory", Text(1, kInstallationDirectory)) << "no default replaced it";
 }
 
@@ -317,10 +317,10 @@ TEST_F(ProductExportsTest, RefusedProductRequests) {
         {"delete an attribute", [](KavoriLibrary& k) { return k.DeleteProductSetting(0, kSelected); }, KAVORI_REFUSED,
          ""},
         {"read an attribute", [](KavoriLibrary& k) { return k.ReadProductSetting(0, kSelected); }, KAVORI_REFUSED,
-         "Unspecified error has occured during reading setting (null) for the product (null)\n"},
+         "Unspecified error has occured during reading setting Selected for the product A\n"},
         {"write ProductName, which has no storage",
          [](KavoriLibrary& k) { return k.WriteProductSetting(0, kProductName); }, KAVORI_STORAGE_FAILURE,
-         "Unable to write setting (null) for the product (null)"},
+         "Unable to write setting ProductName for the product A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);

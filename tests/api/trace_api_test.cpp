@@ -71,6 +71,16 @@ struct InstallerMode {
 
 const InstallerMode g_installerMode;
 
+// ASCII text as UTF-16 (little-endian) behind its byte order mark.
+std::string Utf16WithMark(const std::string& text) {
+    std::string bytes = "\xff\xfe";
+    for (char ch : text) {
+        bytes += ch;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 class TraceApiTest : public ::testing::Test {
 protected:
     void SetUp() override { RemoveFiles(); }
@@ -207,6 +217,10 @@ TEST_F(TraceApiTest, ConfigurationFileBesideTheProgram) {
         {"hexadecimal mask", std::string("ts=0x4\ntf=") + kOut + "\n", out, "", InTextFile("ts \n")},
         {"trace level -1", std::string("tl=-1\ntf=") + kOut + "\n", out, "", InTextFile("ts \n")},
         {"notrace", std::string("notrace\ntf=") + kOut + "\n", out, "", InTextFile("ts \n")},
+        // As Notepad saves "Unicode" and UTF-8: read as the text they hold.
+        {"UTF-16 with its mark", Utf16WithMark(std::string("tf=") + kOut + "\r\n"), out, "",
+         InTextFile("ts \n" + body)},
+        {"UTF-8 with its mark", std::string("\xef\xbb\xbftf=") + kOut + "\r\n", out, "", InTextFile("ts \n" + body)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
@@ -224,6 +238,24 @@ TEST_F(TraceApiTest, ConfigurationFileBesideTheProgram) {
         EXPECT_FALSE(FileExists(LogPath()));
         RemoveFile(c.file);
     }
+}
+
+// A tf line that names the configuration file would write the trace over it.
+TEST_F(TraceApiTest, OutputFileThatIsTheConfigurationFileIsRefused) {
+    const std::string config = "tf=KAVORI.cfg\n";
+    WriteFileBytes(ConfigPath(), config);
+    DebugOutputCapture capture;
+    Load();
+    kavori->StartDebugLogging();
+    CallAFewExports();
+    kavori->Unload();
+    EXPECT_EQ(config, ReadFileBytes(ConfigPath()));
+    EXPECT_TRUE(TraceMatches("1\t" + ProcessLine("Attach to") +
+                                 "2\tThe trace file [KAVORI.cfg] is the configuration file itself: the line is "
+                                 "ignored.\n1\t" +
+                                 kBanner + "1\t" + kVersion + FewExportsLines("") + "1\t" + ProcessLine("Detach from"),
+                             capture.Text()));
+    EXPECT_FALSE(FileExists(LogPath()));
 }
 
 TEST_F(TraceApiTest, ConfigurationWithoutOutputFileUsesTheDebuggerOutput) {

@@ -3,7 +3,8 @@
 # versions only, and a small project that builds against it and runs.
 #   cmake -DFROM=install -DTREE=<directory> ...  the tree of cmake --install
 #   cmake -DFROM=archive -DDIST_SCRIPT=<kavori_dist.cmake> ...  the unpacked release archive
-#   with -DWORK_DIR= -DCONSUMER_DIR= -DDOCS_DIR= -DTOOLCHAIN= -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
+#   with -DWORK_DIR= -DCONSUMER_DIR= -DDOCS_DIR= -DTOOLCHAIN= -DPACKAGE_ONLY_TOOLCHAIN= -DLINK_CHECK=
+#   -DEMULATOR= -DOBJDUMP= -DVERSION= -P run_consumer.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -30,6 +31,7 @@ set(layout
     share/kavori/examples/suite/hbsetup.ini
     share/kavori/examples/suite/plugins.ini
     share/kavori/examples/suite/products.ini
+    share/kavori/cmake/mingw-i686.cmake
     share/kavori/kavori.nsh
     share/kavori/resources/kavori_sample_res.dll
     share/kavori/resources/kavori_sample_res.rc
@@ -53,7 +55,7 @@ elseif(FROM STREQUAL "archive")
     set(tree "${WORK_DIR}/unpacked/${name}")
     file(GLOB docs RELATIVE "${DOCS_DIR}" "${DOCS_DIR}/*.md" "${DOCS_DIR}/*.png")
     list(TRANSFORM docs PREPEND "docs/")
-    list(APPEND layout LICENSE README.md ${docs})
+    list(APPEND layout CHANGELOG.md LICENSE README.md ${docs})
 else()
     message(FATAL_ERROR "FROM is install or archive")
 endif()
@@ -90,19 +92,55 @@ foreach(request IN LISTS requests)
 endforeach()
 
 # ---- an author's project -----------------------------------------------------------
+# Configured and built three ways: with a toolchain file that searches packages
+# outside its root path (CMAKE_PREFIX_PATH is enough), with the kit's own
+# toolchain file, and with a common one that searches them only under its root
+# (kavori_DIR then names the package).
+function(build_consumer way build)
+    run("configuring the consumer project (${way})" "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${build}"
+        -DCMAKE_BUILD_TYPE=Release ${ARGN})
+    run("building the consumer project (${way})" "${CMAKE_COMMAND}" --build "${build}")
+endfunction()
+
 set(build "${WORK_DIR}/build")
-run("configuring the consumer project" "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${build}"
-    "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DCMAKE_PREFIX_PATH=${tree}" -DCMAKE_BUILD_TYPE=Release)
-run("building the consumer project" "${CMAKE_COMMAND}" --build "${build}")
+build_consumer("CMAKE_PREFIX_PATH" "${build}" "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DCMAKE_PREFIX_PATH=${tree}")
+build_consumer("the kit's toolchain file" "${WORK_DIR}/build_kit_toolchain"
+               "-DCMAKE_TOOLCHAIN_FILE=${tree}/share/kavori/cmake/mingw-i686.cmake")
+build_consumer("kavori_DIR, packages only under the root path" "${WORK_DIR}/build_kavori_dir"
+               "-DCMAKE_TOOLCHAIN_FILE=${PACKAGE_ONLY_TOOLCHAIN}" "-Dkavori_DIR=${tree}/lib/cmake/kavori")
+# That toolchain file alone does not find the kit through CMAKE_PREFIX_PATH,
+# which is why the kit documents the other two ways.
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build_prefix_only"
+                        "-DCMAKE_TOOLCHAIN_FILE=${PACKAGE_ONLY_TOOLCHAIN}" "-DCMAKE_PREFIX_PATH=${tree}"
+                OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+if(result EQUAL 0)
+    message(FATAL_ERROR "the package-only toolchain file found the kit through CMAKE_PREFIX_PATH: "
+                        "the test of the other ways proves nothing")
+endif()
+foreach(build_dir "${build}" "${WORK_DIR}/build_kit_toolchain" "${WORK_DIR}/build_kavori_dir")
+    foreach(program consumer_c consumer_cxx)
+        # Linked with the library: it is in the program's import table.
+        run("reading ${program}'s imports" "${OBJDUMP}" -p "${build_dir}/${program}.exe")
+        if(NOT output MATCHES "DLL Name: kavori\\.dll")
+            message(FATAL_ERROR "${build_dir}/${program}.exe does not import kavori.dll")
+        endif()
+    endforeach()
+endforeach()
 foreach(program consumer_c consumer_cxx)
-    # Linked with the library: it is in the program's import table.
-    run("reading ${program}'s imports" "${OBJDUMP}" -p "${build}/${program}.exe")
-    if(NOT output MATCHES "DLL Name: kavori\\.dll")
-        message(FATAL_ERROR "${program}.exe does not import kavori.dll")
-    endif()
     run("${program}" "${EMULATOR}" "${build}/${program}.exe" "${tree}/share/kavori/examples/suite")
     if(NOT output MATCHES "The library answered as expected")
         message(FATAL_ERROR "${program} said:\n${output}")
     endif()
     message("${program}: ${output}")
 endforeach()
+run("consumer_c, built with the kit's toolchain file" "${EMULATOR}" "${WORK_DIR}/build_kit_toolchain/consumer_c.exe"
+    "${tree}/share/kavori/examples/suite")
+if(NOT output MATCHES "The library answered as expected")
+    message(FATAL_ERROR "consumer_c (the kit's toolchain file) said:\n${output}")
+endif()
+
+# ---- the documents ---------------------------------------------------------------
+# Every relative link of every page of the archive leads somewhere in it.
+if(FROM STREQUAL "archive")
+    run("checking the links of the archive's pages" "${CMAKE_COMMAND}" "-DROOT=${tree}" -P "${LINK_CHECK}")
+endif()

@@ -143,9 +143,9 @@ TEST_F(ProductsListTest, AFailureInTheThirdProductLeavesNoProducts) {
     EXPECT_EQ(kStatusStorageFailure, Read(list));
     EXPECT_EQ(0u, list.GetProductsCount());
     EXPECT_EQ(nullptr, list.GetProduct(0));
-    // ShortName is the first setting read, before DisplayName has a value.
+    // ShortName is read before DisplayName has a value: the product goes by its ProductName.
     EXPECT_STREQ("ShortName", failure.GetSettingName());
-    EXPECT_EQ(nullptr, failure.GetProductName());
+    EXPECT_STREQ("C", failure.GetProductName());
     EXPECT_FALSE(Contains(trace.Lines(), "1\t[Product [D]]\n")) << "nothing is read after the failure";
 }
 
@@ -182,7 +182,7 @@ TEST_F(ProductsListTest, AProductThatCannotBeCreatedGivesNoMemory) {
     }
     EXPECT_EQ(0u, list.GetProductsCount());
     EXPECT_EQ(nullptr, failure.GetSettingName());
-    EXPECT_EQ(nullptr, failure.GetProductName());
+    EXPECT_STREQ("A", failure.GetProductName()) << "the product that could not be made";
 }
 
 TEST_F(ProductsListTest, RunningOutOfMemoryInALaterProductLeavesNoProducts) {
@@ -227,7 +227,7 @@ TEST_F(ProductsListTest, RunningOutOfMemoryInALaterProductLeavesNoProducts) {
         if (c.nExpected != kStatusOk) {
             EXPECT_EQ(c.nExpected, nStatus);
             EXPECT_EQ(nullptr, failure.GetSettingName());
-            EXPECT_EQ(nullptr, failure.GetProductName());
+            EXPECT_STREQ("B", failure.GetProductName());
         }
         EXPECT_EQ(0u, list.GetProductsCount()) << "the first product goes as well";
     }

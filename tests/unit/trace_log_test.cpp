@@ -480,13 +480,47 @@ TEST_F(TraceLogTest, LongLinesInPieces) {
     }
 }
 
-TEST_F(TraceLogTest, MessageIsCutAt1023Characters) {
+// A message cut to 1023 characters keeps its line end, so that the next line
+// stands on its own; a message without one is continued as before.
+TEST_F(TraceLogTest, MessageIsCutAt1023CharactersAndKeepsItsLineEnd) {
+    // The formats are literals, as the library's are.
+    enum Format { kLine, kBare, kSetting };
+    struct Case {
+        const char* pchWhat;
+        Format nFormat;
+        std::string argument;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"line end in the format", kLine, std::string(1100, 'm'), std::string(1022, 'm') + "\n"},
+        {"line end in the argument", kBare, std::string(1100, 'm') + "\n", std::string(1022, 'm') + "\n"},
+        {"one character too long", kLine, std::string(1023, 'm'), std::string(1022, 'm') + "\n"},
+        {"exactly the line", kLine, std::string(1022, 'm'), std::string(1022, 'm') + "\n"},
+        {"a setting's value", kSetting, std::string(1199, 'c'), "CriticalFiles = " + std::string(1006, 'c') + "\n"},
+        {"no line end", kBare, std::string(1100, 'm'), std::string(1023, 'm')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchWhat);
+        TraceLog::ResetForTesting();
+        RemoveFiles();
+        StartWithConfig(std::string("tf=") + kOut + "\nts=1\n");
+        if (c.nFormat == kLine) {
+            TraceLog::Print(kPrintError, 0, "%s\n", c.argument.c_str());
+        } else if (c.nFormat == kBare) {
+            TraceLog::Print(kPrintError, 0, "%s", c.argument.c_str());
+        } else {
+            TraceLog::Print(kPrintError, 0, "%s = %s\n", "CriticalFiles", c.argument.c_str());
+        }
+        TraceLog::Print(kPrintError, 0, "%s", "next\n");
+        EXPECT_EQ(InTextFile("ts \n3\t" + c.expected + "3\tnext\n"), Out());
+    }
+}
+
+TEST_F(TraceLogTest, MessageWithoutLineEndIsContinued) {
     StartWithConfig(std::string("tf=") + kOut + "\nts=1\n");
-    const std::string longText(1100, 'm');
-    TraceLog::Print(kPrintError, 0, "%s\n", longText.c_str());
     TraceLog::Print(kPrintError, 0, "%s", "no line end, ");
     TraceLog::Print(kPrintError, 0, "%s", "continued\n");
-    EXPECT_EQ(InTextFile("ts \n3\t" + std::string(1023, 'm') + "3\tno line end, 3\tcontinued\n"), Out());
+    EXPECT_EQ(InTextFile("ts \n3\tno line end, 3\tcontinued\n"), Out());
 }
 
 TEST_F(TraceLogTest, IndentationWiderThanTheLineIsCut) {
@@ -561,6 +595,149 @@ TEST_F(TraceLogTest, ConfigurationInTheCurrentDirectoryIsNotUsed) {
     EXPECT_TRUE(TraceMatches(InTextFile(std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate +
                                         "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n"),
                              ReadFileBytes(LogPath())));
+}
+
+// The temporary directory as the library asks for it, ending with a separator.
+std::string TemporaryDirectory() {
+    char szDir[MAX_PATH] = "";
+    DWORD cchDir = GetTempPathA(sizeof(szDir), szDir);
+    return cchDir > 0 && cchDir < sizeof(szDir) ? std::string(szDir, cchDir) : std::string();
+}
+
+// A directory of the log's name stands in for a place the setup may not write
+// to (the Windows directory of a setup that is not elevated): the log goes to
+// the temporary directory, and its first line says where it is; where that
+// fails too, the lines go to the debugger output and the first one says so.
+TEST_F(TraceLogTest, LogFallsBackToTheTemporaryDirectory) {
+#ifndef _WIN32
+    ScopedEnvironment tempVariable("TMPDIR", dir.Path().c_str());
+#endif
+    const std::string windowsLog = WindowsDirectory() + kPathSeparator + "kvfallback.log";
+    const std::string tempDir = TemporaryDirectory();
+    ASSERT_FALSE(tempDir.empty());
+    const std::string tempLog = tempDir + "kvfallback.log";
+    const std::string banner =
+        std::string("1\t") + kDate + "\n" + kStars + "\n1\t" + kDate + "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n";
+    std::error_code error;
+    std::filesystem::remove_all(windowsLog, error);
+    std::filesystem::remove_all(tempLog, error);
+    ASSERT_TRUE(MakeDirectory(windowsLog));
+
+    // The temporary directory takes the log, with the size rule of the Windows directory's.
+    WriteFileBytes(tempLog, std::string(0x100001, 'o'));
+    TraceLog::Start("kvfallback.dll");
+    TraceLog::Print(kPrintWarning, 10, "level 10\n");
+    TraceLog::ResetForTesting();
+    EXPECT_TRUE(TraceMatches(
+        InTextFile(std::string("2\t") + kDate + "The log cannot be created in the Windows " + "directory [" +
+                   windowsLog + "]: it is [" + tempLog + "].\n" + banner + "2\t" + kDate + "level 10\n"),
+        ReadFileBytes(tempLog)));
+
+    // Neither place: the debugger output.
+    RemoveFile(tempLog);
+    ASSERT_TRUE(MakeDirectory(tempLog));
+    {
+        DebugOutputCapture capture;
+        TraceLog::Start("kvfallback.dll");
+        TraceLog::ResetForTesting();
+        EXPECT_TRUE(TraceMatches(
+            std::string("2\t") + kDate + "The log cannot be created in the Windows directory [" + windowsLog +
+                "] nor in the temporary directory: the lines go to the debugger output.\n" + banner,
+            capture.Text()));
+    }
+    std::filesystem::remove_all(windowsLog, error);
+    std::filesystem::remove_all(tempLog, error);
+}
+
+// A "tf" line that names the configuration file would write the trace over
+// it: refused, by whatever name it reaches the file, with a line saying why.
+// The trace goes where it would go without the line.
+TEST_F(TraceLogTest, OutputFileThatIsTheConfigurationFileIsRefused) {
+    struct Case {
+        const char* pchWhat;
+        std::string config;
+        bool bIntoOut;
+    };
+    const std::string fullPath = BesideProgram(kConfigName);
+    std::vector<Case> cases = {
+        {"bare name", std::string("tf=") + kConfigName + "\n", false},
+        {"full path, appended", "tf=" + fullPath + ",a\n", false},
+        {"after another file", std::string("tf=") + kOut + "\ntf=" + kConfigName + "\n", true},
+    };
+#ifdef _WIN32
+    cases.push_back({"another letter case", "tf=KVUNIT.CFG\n", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchWhat);
+        TraceLog::ResetForTesting();
+        RemoveFiles();
+        DebugOutputCapture capture;
+        // Read again before every line: the refusal is said once all the same.
+        const std::string config = c.config + "tfr=-1\n";
+        StartWithConfig(config);
+        TraceLog::Print(kPrintInfo, 0, "x\n");
+        TraceLog::Print(kPrintInfo, 0, "y\n");
+        TraceLog::ResetForTesting();
+        EXPECT_EQ(config, ReadFileBytes(BesideProgram(kConfigName)));
+        std::string name = c.config.substr(c.config.rfind("tf=") + 3);
+        name = name.substr(0, name.find_first_of(",\n"));
+        const std::string expected = "2\tThe trace file [" + name +
+                                     "] is the configuration file itself: the line is ignored.\n1\t\n" + kStars +
+                                     "\n1\tKAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\tx\n1\ty\n";
+        if (c.bIntoOut) {
+            EXPECT_EQ(InTextFile("ts \n" + expected), Out());
+            EXPECT_EQ("", capture.Text());
+        } else {
+            EXPECT_EQ(expected, capture.Text());
+            EXPECT_FALSE(FileExists(BesideProgram(kOut)));
+        }
+    }
+}
+
+// A configuration file saved as UTF-16 (with either byte order) or as UTF-8
+// with its mark is read as its text, converted to the ANSI code page as the
+// INI files are; a file without a mark is read as bytes in that code page.
+TEST_F(TraceLogTest, ConfigurationFileWithAByteOrderMark) {
+    auto utf16 = [](const std::u16string& text, bool bBigEndian) {
+        std::string bytes = bBigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (char16_t ch : text) {
+            char chLow = static_cast<char>(ch & 0xff);
+            char chHigh = static_cast<char>(ch >> 8);
+            bytes += bBigEndian ? chHigh : chLow;
+            bytes += bBigEndian ? chLow : chHigh;
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* pchWhat;
+        std::string bytes;
+        std::string outName;
+    };
+    // U+011A is a byte 0x1A in UTF-16, the end of a text stream on Windows;
+    // the code page has no such letter and gives its nearest, E.
+    const Case cases[] = {
+        {"UTF-16, CR LF", utf16(u"tid\r\ntf=kvunit_out.log\r\n", false), kOut},
+        {"UTF-16 big-endian", utf16(u"tid\ntf=kvunit_out.log\n", true), kOut},
+        {"UTF-8 with its mark", "\xef\xbb\xbftid\r\ntf=kvunit_out.log\r\n", kOut},
+        {"UTF-16, a letter of the code page", utf16(u"tid\r\ntf=kvunit_\u00e9.log\r\n", false), "kvunit_\xe9.log"},
+        {"UTF-16, a letter beyond it", utf16(u"tf=kvunit_\u011a.log\r\ntid\r\n", false), "kvunit_E.log"},
+        {"UTF-8, a letter of the code page", "\xef\xbb\xbftid\ntf=kvunit_\xc3\xa9.log\n", "kvunit_\xe9.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pchWhat);
+        TraceLog::ResetForTesting();
+        RemoveFiles();
+        RemoveFile(BesideProgram(c.outName));
+        WriteFileBytes(BesideProgram(kConfigName), c.bytes);
+        TraceLog::Start(kModule);
+        TraceLog::Print(kPrintInfo, 0, "x\n");
+        TraceLog::ResetForTesting();
+        const std::string tid = ThreadColumn();
+        EXPECT_EQ(InTextFile("ts tid \n1\t" + tid + "\n" + kStars + "\n1\t" + tid +
+                             "KAVORI.DLL version " KAVORI_VERSION_TEXT "\n1\t" + tid + "x\n"),
+                  ReadFileBytes(BesideProgram(c.outName)));
+        RemoveFile(BesideProgram(c.outName));
+    }
 }
 
 TEST_F(TraceLogTest, OpenFileResolvesBareNamesBesideTheExecutable) {

@@ -3,6 +3,7 @@
 // Windows directory, a debugger, a message box) are named by environment
 // variables, documented in docs/host-build.md.
 #include "platform/platform.h"
+#include "platform/posix/ansi_code_page.h"
 #include "platform/posix/call_epoch.h"
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@ namespace {
 
 const char kWindowsDirVariable[] = "KAVORI_WINDOWS_DIR";
 const char kDefaultWindowsDir[] = "/tmp";
+const char kTempDirVariable[] = "TMPDIR";
+const char kDefaultTempDir[] = "/tmp";
 const char kDebugOutputVariable[] = "KAVORI_DEBUG_OUTPUT";
 const char kAssertAnswerVariable[] = "KAVORI_ASSERT_ANSWER";
 const char kDebugBreakVariable[] = "KAVORI_DEBUG_BREAK";
@@ -119,6 +122,36 @@ UINT GetWindowsDirectoryA(LPSTR pchBuffer, UINT uSize) {
         pchDir = kDefaultWindowsDir;
     }
     return CopyToBuffer(pchDir, pchBuffer, uSize);
+}
+
+// As the system gives it: ending with a separator.
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR pchBuffer) {
+    const char* pchDir = std::getenv(kTempDirVariable);
+    if (pchDir == nullptr || *pchDir == '\0') {
+        pchDir = kDefaultTempDir;
+    }
+    char szDir[4096];
+    int cchDir = std::snprintf(szDir, sizeof(szDir), "%s%s", pchDir, pchDir[std::strlen(pchDir) - 1] == '/' ? "" : "/");
+    if (cchDir <= 0 || static_cast<size_t>(cchDir) >= sizeof(szDir)) {
+        return 0;
+    }
+    return CopyToBuffer(szDir, pchBuffer, nBufferLength);
+}
+
+// The device and the inode stand for the volume and the file index.
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION pInformation) {
+    if (hFile == nullptr || hFile == INVALID_HANDLE_VALUE || pInformation == nullptr) {
+        return FALSE;
+    }
+    struct stat st;
+    if (fstat(static_cast<HostFile*>(hFile)->fd, &st) != 0) {
+        return FALSE;
+    }
+    auto qwInode = static_cast<uint64_t>(st.st_ino);
+    pInformation->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+    pInformation->nFileIndexHigh = static_cast<DWORD>(qwInode >> 32);
+    pInformation->nFileIndexLow = static_cast<DWORD>(qwInode & 0xFFFFFFFFu);
+    return TRUE;
 }
 
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR pchFileName, DWORD nSize) {
@@ -231,6 +264,29 @@ int lstrcmpiA(LPCSTR pchFirst, LPCSTR pchSecond) {
 
 BOOL IsDBCSLeadByte(BYTE /*chTest*/) {
     return FALSE;
+}
+
+int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const WCHAR* pwchText, int cchText, LPSTR pchOut, int cbOut,
+                        LPCSTR /*pchDefaultChar*/, BOOL* pbUsedDefaultChar) {
+    if (uCodePage != CP_ACP || dwFlags != 0 || pwchText == nullptr || cchText < 0) {
+        return 0;
+    }
+    if (pchOut == nullptr || cbOut == 0) {
+        return cchText;
+    }
+    if (cbOut < cchText) {
+        return 0;
+    }
+    bool bAllExact = true;
+    for (int i = 0; i < cchText; ++i) {
+        bool bExact = false;
+        pchOut[i] = static_cast<char>(ansi_code_page::FromUnicode(pwchText[i], &bExact));
+        bAllExact = bAllExact && bExact;
+    }
+    if (pbUsedDefaultChar != nullptr) {
+        *pbUsedDefaultChar = bAllExact ? FALSE : TRUE;
+    }
+    return cchText;
 }
 
 // No window system: the text goes to standard error and the answer comes from

@@ -44,6 +44,14 @@ typedef struct HKEY__* HKEY;
 typedef HKEY* PHKEY;
 
 typedef struct SECURITY_ATTRIBUTES_HOST* LPSECURITY_ATTRIBUTES;
+typedef uint16_t WCHAR;
+
+// The members of the system's structure that the core reads.
+typedef struct BY_HANDLE_FILE_INFORMATION_HOST {
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
 
 // A re-entrant lock, as a critical section is.
 typedef struct CRITICAL_SECTION_HOST {
@@ -109,6 +117,8 @@ typedef struct CRITICAL_SECTION_HOST {
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 
+#define CP_ACP 0
+
 #define MB_OK 0x0
 #define MB_ABORTRETRYIGNORE 0x2
 #define MB_ICONERROR 0x10
@@ -146,6 +156,8 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD pdwSizeHigh);
 BOOL CloseHandle(HANDLE hObject);
 BOOL DeleteFileA(LPCSTR pchFileName);
 UINT GetWindowsDirectoryA(LPSTR pchBuffer, UINT uSize);
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR pchBuffer);
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION pInformation);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR pchFileName, DWORD nSize);
 DWORD GetCurrentProcessId(void);
 DWORD GetCurrentThreadId(void);
@@ -160,6 +172,9 @@ void LeaveCriticalSection(LPCRITICAL_SECTION pSection);
 void DeleteCriticalSection(LPCRITICAL_SECTION pSection);
 int lstrcmpiA(LPCSTR pchFirst, LPCSTR pchSecond);
 BOOL IsDBCSLeadByte(BYTE chTest);
+// Only CP_ACP, without flags: the host's code page has one byte per character.
+int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const WCHAR* pwchText, int cchText, LPSTR pchOut, int cbOut,
+                        LPCSTR pchDefaultChar, BOOL* pbUsedDefaultChar);
 int MessageBoxA(HWND hwndOwner, LPCSTR pchText, LPCSTR pchCaption, UINT uType);
 void DebugBreak(void);
 
