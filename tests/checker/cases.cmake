@@ -95,7 +95,7 @@ checker_case(product-files-swapped 2 FILES harbell.ini hbsetup.ini plugins.ini p
 checker_case(misspelt-suite-products 2
     "error: products.ini [Suite Product]: is not read, so the suite has 0 products, did you mean [Suite Products]?")
 checker_case(misspelt-product-section 2
-    "error: KAVORI_InitializeProductInfo: answers 2: Unable to read setting ShortName for the product (null)"
+    "error: KAVORI_InitializeProductInfo: answers 2: Unable to read setting ShortName for the product Beta"
     "error: products.ini [Suite Products] Product2Description: names the section [Beta], which products.ini lacks: the products cannot be read, did you mean [Betas]?")
 checker_findings_only(-q)
 checker_case(misspelt-plugin-section 1
