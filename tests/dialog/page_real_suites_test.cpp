@@ -131,10 +131,14 @@ TEST(SelectionPageSuites, TheCommonRowAndTheUnitComeFromTheModulesStringTable) {
         std::string common;
         std::string unit;
         std::string next;
+        const char* pchPicture;
     };
     const std::vector<Language> languages = {
-        {"English", PageSuite::ModulePath(), "Common components", " KB", "&Next >"},
-        {"German", PageSuite::GermanModulePath(), "Gemeinsame Komponenten", " kB", "&Weiter >"},
+        {"English", PageSuite::ModulePath(), "Common components", " KB", "&Next >", "language-en"},
+        {"German", PageSuite::GermanModulePath(), "Gemeinsame Komponenten", " kB", "&Weiter >", "language-de"},
+        // Texts, never formats.
+        {"texts that look like formats", ProgramDirectory() + "\\page_format_res.dll", "100% %s%n shared", " %d KB %s",
+         "&Next >", "language-formats"},
     };
     for (const Language& language : languages) {
         SCOPED_TRACE(language.pchTitle);
@@ -154,8 +158,7 @@ TEST(SelectionPageSuites, TheCommonRowAndTheUnitComeFromTheModulesStringTable) {
                           ClickRow(hwndPage, 2);
                       },
                       {{common, ledger, courierOn}, "17" + kb, true}}},
-                    UserClicks(kNextId), KAVORI_PAGE_NEXT,
-                    language.module == PageSuite::ModulePath() ? "language-en" : "language-de");
+                    UserClicks(kNextId), KAVORI_PAGE_NEXT, language.pchPicture);
         EXPECT_EQ(language.next, nextText) << "not the module's template";
     }
 }
