@@ -27,6 +27,8 @@
 //                       disabled). Without --auto a person uses the page.
 //   --picture FILE      with --auto: a picture of the page, as a BMP file,
 //                       taken just before Next is clicked
+//   --language LANG     the page in the language of that resource module:
+//                       en (the default) or de
 //   --plan FILE         more plan options, one "--option value" per line;
 //                       blank lines and lines starting with # are skipped
 #include "kavori.h"
@@ -65,10 +67,13 @@ constexpr int32_t kTextSize = 1024;
 const char* const kSuiteFiles[] = {"harbell.ini", "hbsetup.ini", "products.ini", "plugins.ini"};
 
 // The page's dialog template and bitmap come from the installer's resource module.
+// One module per language, as a real suite ships them.
 #ifdef _WIN32
 const char kResourceModuleFile[] = "kavori_sample_res.dll";
+const char kGermanResourceModuleFile[] = "kavori_sample_res_de.dll";
 #else
 const char kResourceModuleFile[] = "kavori_sample_res.so";
+const char kGermanResourceModuleFile[] = "kavori_sample_res_de.so";
 #endif
 constexpr uint32_t kPageBitmap = 101;
 
@@ -286,6 +291,7 @@ struct Plan {
     int32_t nCommonSize = 0;
     std::vector<std::string> autoRows;
     std::string picturePath;
+    bool bGerman = false;
 };
 
 bool ApplyOption(const std::string& option, const std::string& value, Plan& plan, int nDepth);
@@ -352,6 +358,11 @@ bool ApplyOption(const std::string& option, const std::string& value, Plan& plan
         plan.autoRows.push_back(value);
     } else if (option == "--picture") {
         plan.picturePath = value;
+    } else if (option == "--language") {
+        if (value != "en" && value != "de") {
+            return false;
+        }
+        plan.bGerman = value == "de";
     } else if (option == "--plan") {
         // A plan may include another, but not for ever.
         return nDepth < 4 && ReadPlanFile(value, plan, nDepth + 1);
@@ -763,7 +774,9 @@ void ChooseProducts(uint32_t dwCount, const Plan& plan) {
 #endif
     int32_t nPageResult = 0;
     uint32_t dwPageCount = 0;
-    std::string modulePath = (fs::path(ProgramPath()).parent_path() / kResourceModuleFile).string();
+    std::string modulePath =
+        (fs::path(ProgramPath()).parent_path() / (plan.bGerman ? kGermanResourceModuleFile : kResourceModuleFile))
+            .string();
     std::fflush(stdout);
     int32_t nResult = g_kavori.ShowSelProdDialog(modulePath.c_str(), nullptr, "Harbell Setup", kPageBitmap,
                                                  &nPageResult, &dwPageCount);
@@ -838,7 +851,8 @@ void PrintUsage() {
     std::printf(
         "usage: sample_installer --suite DIR --work DIR [--fails-check NAME] [--up-to-date NAME]\n"
         "                        [--hold-back NAME] [--size NAME=BYTES] [--common-size BYTES]\n"
-        "                        [--select NAME] [--auto NAME] [--picture FILE] [--plan FILE]...\n");
+        "                        [--select NAME] [--auto NAME] [--picture FILE] [--language en|de]\n"
+        "                        [--plan FILE]...\n");
 }
 
 }  // namespace

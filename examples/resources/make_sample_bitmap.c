@@ -10,7 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { kWidth = 120, kHeight = 280 };
+/* The size of the template's picture control at 96 DPI: 80 by 172 dialog units. */
+enum { kWidth = 140, kHeight = 280 };
 
 static unsigned char g_aPixels[kHeight][kWidth][3]; /* top-down, RGB */
 
@@ -78,12 +79,12 @@ int main(int argc, char** argv) {
             Put(x, y, g_aPixels[y][x][0] + 24, g_aPixels[y][x][1] + 24, g_aPixels[y][x][2] + 24);
         }
     }
-    Box(30, 160, 18, 1);
-    Box(30, 187, 18, 1);
-    Box(30, 214, 18, 0);
+    Box(40, 160, 18, 1);
+    Box(40, 187, 18, 1);
+    Box(40, 214, 18, 0);
     for (y = 0; y < 3; ++y) {
         int nRow = 160 + 27 * y + 7;
-        for (x = 56; x < 92 - 8 * y; ++x) {
+        for (x = 66; x < 102 - 8 * y; ++x) {
             Put(x, nRow, 255, 255, 255);
             Put(x, nRow + 3, 200, 220, 236);
         }

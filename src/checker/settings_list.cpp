@@ -137,7 +137,10 @@ void WriteSettingsList(bool bMarkdown, FILE* pOut) {
             "- storage and section or key: the file of `KAVORI_InitializeGeneralInfo` (first, second) or of\n"
             "  `KAVORI_InitializeProductInfo` (product information file, second product file), or the\n"
             "  registry key under `HKEY_LOCAL_MACHINE`.\n"
-            "- read at start: read by the initialisation functions; the others only when the installer asks.\n",
+            "- read at start: read by the initialisation functions; the others only when the installer asks.\n"
+            "- `InstallSize` (0x20108) and `CommonComponentsSize` (0x10100) are 32-bit counts of bytes: at most\n"
+            "  4294967295 bytes (4 GiB less one byte) each, set as the signed integer with the same bits. The\n"
+            "  selection page sums them in 64 bits, so its total may pass 4 GiB.\n",
             pOut);
     }
     bool bFirst = true;

@@ -5,6 +5,7 @@
 // a result code.
 #include "kavori.h"
 
+#include "dialog/selection_page.h"
 #include "interface/export_call.h"
 #include "interface/last_error.h"
 #include "interface/process_objects.h"
@@ -14,11 +15,44 @@
 #include "settings/secret_settings.h"
 #include "trace/trace_log.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 bool g_bLoggingStarted = false;
+// Set while KAVORI_ShowSelProdDialog runs its page. The page borrows the
+// phase-3 list for that long, and its message loop lets the installer's own
+// window procedures and timers call in on this thread meanwhile.
+bool g_bPageShown = false;
+
+// The exports that would change the list under the page refuse while it is shown.
+bool RefusedWhilePageShown(const char* pchFunction) {
+    if (!g_bPageShown) {
+        return false;
+    }
+    char szMessage[LastError::kMessageSize];
+    std::snprintf(szMessage, sizeof(szMessage), "%s is refused while the product selection page is shown", pchFunction);
+    LastError::Set(szMessage);
+    return true;
+}
+
+// The page of one KAVORI_ShowSelProdDialog call, as the products see it.
+class ExportedPage : public ProductsSelectionPage {
+public:
+    explicit ExportedPage(const SelectionPageRequest& requestIn) : request(requestIn) {}
+
+    LONG Show(ProductsList* pProductsList) override {
+        request.pProductsList = pProductsList;
+        g_bPageShown = true;
+        LONG nResult = ShowSelectionPage(request);
+        g_bPageShown = false;
+        return nResult;
+    }
+
+private:
+    SelectionPageRequest request;
+};
 
 SettingsRepository* GeneralSettings() {
     return TheGeneralInfo().GetSettings();
@@ -139,6 +173,9 @@ int32_t KAVORI_CALL KAVORI_InitializeGeneralInfo(const char* pchPath1, const cha
 int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const char* pchPath2, uint32_t* pdwCount) {
     ExportCall call("KAVORI_InitializeProductInfo", pchPath1, pchPath2, pdwCount);
     LastError::Clear();
+    if (RefusedWhilePageShown("KAVORI_InitializeProductInfo")) {
+        return kStatusPhaseRefused;
+    }
     if (!FitsPathBuffer(pchPath1) || !FitsPathBuffer(pchPath2)) {
         return LastError::InvalidParameter("KAVORI_InitializeProductInfo");
     }
@@ -158,12 +195,20 @@ int32_t KAVORI_CALL KAVORI_InitializeProductInfo(const char* pchPath1, const cha
 
 void KAVORI_CALL KAVORI_DestroyInfo(void) {
     ExportCall call("KAVORI_DestroyInfo");
+    // The page goes first, as Cancel would end it, so that it never shows or
+    // marks products that are gone.
+    if (g_bPageShown) {
+        CancelSelectionPage();
+    }
     TheProductsInfo().Destroy();
 }
 
 int32_t KAVORI_CALL KAVORI_SetPhase(uint32_t dwPhase, uint32_t* pdwCount) {
     ExportCall call("KAVORI_SetPhase", dwPhase, pdwCount);
     LastError::Clear();
+    if (RefusedWhilePageShown("KAVORI_SetPhase")) {
+        return kStatusPhaseRefused;
+    }
     if (!TheProductsInfo().SetPhase(dwPhase)) {
         return kStatusPhaseRefused;
     }
@@ -179,6 +224,9 @@ uint32_t KAVORI_CALL KAVORI_GetPhase(void) {
 int32_t KAVORI_CALL KAVORI_NextPhase(uint32_t* pdwCount) {
     ExportCall call("KAVORI_NextPhase", pdwCount);
     LastError::Clear();
+    if (RefusedWhilePageShown("KAVORI_NextPhase")) {
+        return kStatusPhaseRefused;
+    }
     if (!TheProductsInfo().NextPhase()) {
         return kStatusPhaseRefused;
     }
@@ -196,12 +244,29 @@ int32_t KAVORI_CALL KAVORI_ShowSelProdDialog(const char* pchModulePath, KAVORI_H
     }
     // The page writes a LONG; the caller's integer keeps its value when the page writes nothing.
     LONG nResult = pnDialogResult != nullptr ? *pnDialogResult : 0;
-    BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(
-        pchModulePath, reinterpret_cast<HWND>(hwndParent), pchCaption, dwBitmapId, GeneralSettings(), TheModuleHandle(),
-        pnDialogResult != nullptr ? &nResult : nullptr);
+    if (g_bPageShown) {
+        // A second page would take over the first one's messages for good.
+        if (pnDialogResult != nullptr) {
+            *pnDialogResult = KAVORI_PAGE_NOT_SHOWN;
+        }
+        LastError::Set("A product selection page is already shown");
+        return kStatusPhaseRefused;
+    }
+    char szFailure[LastError::kMessageSize] = {};
+    SelectionPageRequest request = {pchModulePath,     reinterpret_cast<HWND>(hwndParent),
+                                    pchCaption,        dwBitmapId,
+                                    TheModuleHandle(), nullptr,
+                                    GeneralSettings(), szFailure,
+                                    sizeof(szFailure)};
+    ExportedPage page(request);
+    BOOL bShown = TheProductsInfo().ShowProductsSelectionDialog(pchModulePath, reinterpret_cast<HWND>(hwndParent), page,
+                                                                pnDialogResult != nullptr ? &nResult : nullptr);
     if (pnDialogResult != nullptr) {
         *pnDialogResult = static_cast<int32_t>(nResult);
     }
+    // What could not be loaded or made: why a page was not shown, or what it
+    // was shown without.
+    LastError::Set(szFailure);
     if (!bShown) {
         return kStatusPhaseRefused;
     }

@@ -1,6 +1,5 @@
 #include "products/products_info.h"
 
-#include "dialog/selection_page.h"
 #include "kavori.h"
 #include "products/product.h"
 #include "settings/settings_memory.h"
@@ -119,17 +118,14 @@ BOOL ProductsInfo::GetProductIndex(const char* pchName, DWORD* pdwIndex) const {
     return pList != nullptr && pList->FindProduct(pchName, pdwIndex) ? TRUE : FALSE;
 }
 
-BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
-                                               DWORD dwBitmapId, SettingsRepository* pGeneralSettings,
-                                               HINSTANCE hInstance, LONG* pnResult) {
+BOOL ProductsInfo::ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, ProductsSelectionPage& page,
+                                               LONG* pnResult) {
     TracedCall call("ProductsInfo::ShowProductsSelectionDialog", pchModulePath, hwndParent);
     if (currentPhase != KAVORI_PHASE_SELECTABLE) {
         TraceLog::Print(kPrintInfo, 0, "%s", "Invalid phase.\n");
         return FALSE;
     }
-    SelectionPageRequest request = {pchModulePath, hwndParent,    pchCaption,      dwBitmapId,
-                                    hInstance,     CurrentList(), pGeneralSettings};
-    LONG nResult = ShowSelectionPage(request);
+    LONG nResult = page.Show(CurrentList());
     if (pnResult != nullptr) {
         *pnResult = nResult;
     }

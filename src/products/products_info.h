@@ -11,6 +11,18 @@
 
 class Product;
 
+// The page on which the user chooses, as the products see it. The window code
+// implements it, so that the products do not depend on the window code.
+class ProductsSelectionPage {
+public:
+    // Shows the page modally over the list, borrowed for the showing; a
+    // KAVORI_PAGE_ result, KAVORI_PAGE_NOT_SHOWN when it could not be shown.
+    virtual LONG Show(ProductsList* pProductsList) = 0;
+
+protected:
+    ~ProductsSelectionPage() = default;
+};
+
 class ProductsInfo {
 public:
     ProductsInfo();
@@ -36,11 +48,9 @@ public:
     // The repository of the product at that position of the current list, or none.
     SettingsRepository* GetProductSettings(DWORD dwIndex) const;
     BOOL GetProductIndex(const char* pchName, DWORD* pdwIndex) const;
-    // Shows the product selection page in phase 3, created with hInstance (the
-    // library's module). *pnResult (when given) gets the page's result, a
-    // KAVORI_PAGE_ value. 1 when it was shown.
-    BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, const char* pchCaption,
-                                     DWORD dwBitmapId, SettingsRepository* pGeneralSettings, HINSTANCE hInstance,
+    // Shows the product selection page in phase 3 over the phase's list.
+    // *pnResult (when given) gets the page's result, a KAVORI_PAGE_ value. 1 when it was shown.
+    BOOL ShowProductsSelectionDialog(const char* pchModulePath, HWND hwndParent, ProductsSelectionPage& page,
                                      LONG* pnResult);
     // Back to phase 0 without products.
     void Destroy();

@@ -193,7 +193,8 @@ TEST_F(ProductExportsTest, ThePhasesOfAnInstallation) {
     ASSERT_EQ(KAVORI_OK, kavori.GetProductIndex("C", &dwIndex));
     EXPECT_EQ(2u, dwIndex);
 
-    // The page cannot be shown: 7, the result -1, the count not written.
+    // The page cannot be shown: 7, the result -1, the count not written, and
+    // the message says why.
     int32_t nPageResult = 1234;
     uint32_t dwPageCount = kUntouched;
     EXPECT_EQ(KAVORI_PHASE_REFUSED,
@@ -201,7 +202,11 @@ TEST_F(ProductExportsTest, ThePhasesOfAnInstallation) {
     EXPECT_EQ(KAVORI_PAGE_NOT_SHOWN, nPageResult);
     EXPECT_EQ(kUntouched, dwPageCount);
     EXPECT_EQ(3u, kavori.GetPhase());
-    EXPECT_EQ("", kavori.LastError());
+#ifdef _WIN32
+    EXPECT_EQ("Unable to load the resource module [setup.exe] (system error 126)", kavori.LastError());
+#else
+    EXPECT_EQ("The product selection page cannot be shown: this build has no window system", kavori.LastError());
+#endif
 
     // Phase 3 to 4: the selected products with nothing holding them back.
     SetOn(kSelected, {{"A", 1}, {"B", 1}, {"C", 1}});

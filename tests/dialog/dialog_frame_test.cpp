@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ TEST_F(DialogFrame, ShowsThePageWithOrWithoutTheBitmapAndDeletesTheBitmapItLoade
         DebugOutputCapture output;
         HBITMAP hShown = nullptr;
         BITMAP shown = {};
+        std::string failure;
         {
             TestPage page(kModule.c_str(), 101, test.dwBitmapId, nullptr, TRUE);
             ScriptedUser user({[&](HWND hwndPage) {
@@ -83,6 +85,7 @@ TEST_F(DialogFrame, ShowsThePageWithOrWithoutTheBitmapAndDeletesTheBitmapItLoade
                                UserClicks(kNextId)});
             EXPECT_EQ(1, page.ShowDialog());
             EXPECT_EQ(0u, user.StepsLeft());
+            failure = page.GetFailure();
         }
         std::string trace = output.Text();
         if (test.bPicture) {
@@ -98,9 +101,13 @@ TEST_F(DialogFrame, ShowsThePageWithOrWithoutTheBitmapAndDeletesTheBitmapItLoade
             EXPECT_EQ(expected.bmHeight, shown.bmHeight);
             EXPECT_EQ(0u, GetObjectType(hShown)) << "the page's bitmap outlived the page";
             EXPECT_EQ(std::string::npos, trace.find("bitmap")) << trace;
+            EXPECT_EQ("", failure);
         } else {
+            EXPECT_EQ("The resource module [" + kModule + "] holds no bitmap 999 (system error 1814)", failure);
             EXPECT_EQ(nullptr, hShown);
-            EXPECT_NE(std::string::npos, trace.find("3\t   Can't load the specified bitmap.\n")) << trace;
+            EXPECT_NE(std::string::npos,
+                      trace.find("3\t   Can't load the specified bitmap.\n3\t   System error code: 1814.\n"))
+                << trace;
         }
     }
 }
@@ -176,9 +183,11 @@ TEST_F(DialogFrame, WhatCannotBeShownGivesMinusOneAndCreatesNoWindow) {
         DWORD dwDialogId;
         HINSTANCE hInstance;
         std::vector<std::string> trace;
+        std::string failure;
     };
     const HINSTANCE hProgram = GetModuleHandleA(nullptr);
-    // The failures are errors: print-level column 3.
+    // The failures are errors: print-level column 3. A failed system call's
+    // line is followed by the code the system gave.
     const std::string scope = "(" + kModule + ",";
     const std::vector<Case> cases = {
         {"template the module lacks",
@@ -186,29 +195,35 @@ TEST_F(DialogFrame, WhatCannotBeShownGivesMinusOneAndCreatesNoWindow) {
          999,
          hProgram,
          {"1\t{ KavoriDialog::KavoriDialog" + scope + "999,,101,1)\n", "3\t   Can't find the specified dialog.\n",
-          "1\t} KavoriDialog::KavoriDialog" + scope + "999,,101,1)\n", "1\t{ KavoriDialog::ShowDialog()\n",
-          "3\t   pDialogTemplate value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"}},
+          "3\t   System error code: 1814.\n", "1\t} KavoriDialog::KavoriDialog" + scope + "999,,101,1)\n",
+          "1\t{ KavoriDialog::ShowDialog()\n", "3\t   pDialogTemplate value is not defined\n",
+          "1\t} KavoriDialog::ShowDialog()\n"},
+         "The resource module [" + kModule + "] holds no dialog 999 (system error 1814)"},
         {"module that is not there",
          missing.c_str(),
          101,
          hProgram,
          {"1\t{ KavoriDialog::KavoriDialog(" + missing + ",101,,101,1)\n", "3\t   Failed to load [" + missing + "].\n",
-          "1\t} KavoriDialog::KavoriDialog(" + missing + ",101,,101,1)\n", "1\t{ KavoriDialog::ShowDialog()\n",
-          "3\t   pDialogTemplate value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"}},
+          "3\t   System error code: 126.\n", "1\t} KavoriDialog::KavoriDialog(" + missing + ",101,,101,1)\n",
+          "1\t{ KavoriDialog::ShowDialog()\n", "3\t   pDialogTemplate value is not defined\n",
+          "1\t} KavoriDialog::ShowDialog()\n"},
+         "Unable to load the resource module [" + missing + "] (system error 126)"},
         {"no module path",
          nullptr,
          101,
          hProgram,
          {"1\t{ KavoriDialog::KavoriDialog(,101,,101,1)\n", "3\t   pchIsUserDll value is NULL\n",
           "1\t} KavoriDialog::KavoriDialog(,101,,101,1)\n", "1\t{ KavoriDialog::ShowDialog()\n",
-          "3\t   pDialogTemplate value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"}},
+          "3\t   pDialogTemplate value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"},
+         "No resource module was named"},
         {"no instance",
          kModule.c_str(),
          101,
          nullptr,
          {"1\t{ KavoriDialog::KavoriDialog" + scope + "101,,101,1)\n", "3\t   hInitAppInstance value is NULL\n",
           "1\t} KavoriDialog::KavoriDialog" + scope + "101,,101,1)\n", "1\t{ KavoriDialog::ShowDialog()\n",
-          "3\t   hAppInstance value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"}},
+          "3\t   hAppInstance value is not defined\n", "1\t} KavoriDialog::ShowDialog()\n"},
+         "No module instance to create the dialog with"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pchTitle);
@@ -220,11 +235,35 @@ TEST_F(DialogFrame, WhatCannotBeShownGivesMinusOneAndCreatesNoWindow) {
             EXPECT_EQ(0, windows.Created());
             EXPECT_EQ(nullptr, page.GetWindow());
             EXPECT_EQ(0, page.nInitControls);
+            EXPECT_EQ(test.failure, page.GetFailure());
         }
         EXPECT_EQ(test.trace, output.Lines());
         // A module the frame loaded goes with it, template or not.
         EXPECT_FALSE(ModuleLoaded());
     }
+}
+
+// A window that cannot be made, here under a parent that is gone: the
+// warning keeps its text, the system's code follows, and the failure names
+// the dialog, over the missing bitmap that came before it.
+TEST_F(DialogFrame, AWindowThatCannotBeMadeIsNamedWithTheSystemsCode) {
+    HWND hwndGone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hwndGone);
+    DestroyWindow(hwndGone);
+    DebugOutputCapture output;
+    {
+        TestPage page(kModule.c_str(), 101, 999, nullptr, TRUE, hwndGone);
+        EXPECT_EQ(-1, page.ShowDialog());
+        EXPECT_EQ(nullptr, page.GetWindow());
+        EXPECT_EQ(
+            "Unable to create the window of dialog 101 of the resource module [" + kModule + "] (system error 1400)",
+            std::string(page.GetFailure()));
+    }
+    const std::vector<std::string> lines = output.Lines();
+    const std::vector<std::string> expected = {"2\t   CreateDialogIndirectParam failed.\n",
+                                               "2\t   System error code: 1400.\n"};
+    EXPECT_NE(lines.end(), std::search(lines.begin(), lines.end(), expected.begin(), expected.end()))
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(DialogFrame, NonModalThePageStaysOpenUntilItEnds) {

@@ -94,7 +94,7 @@ bool ListPicture::BoxEmpty(int nRow) const {
     RECT rcBox = Row(nRow).rcBox;
     for (LONG y = rcBox.top + 1; y < rcBox.bottom - 1; ++y) {
         for (LONG x = rcBox.left + 1; x < rcBox.right - 1; ++x) {
-            if (At(x, y) != White()) {
+            if (At(x, y) != GetSysColor(COLOR_WINDOW)) {
                 return false;
             }
         }
@@ -156,4 +156,29 @@ RECT ListPicture::InkBounds(const RECT& rcArea, COLORREF crBackground) const {
         return {0, 0, 0, 0};
     }
     return rcInk;
+}
+
+bool ListPicture::AreaLooksLike(int nRow, const RECT& rcArea, const std::string& right, COLORREF crInk) const {
+    RowGeometry row = Row(nRow);
+    COLORREF crBackground = Background(nRow);
+    MemoryPicture expected(cx, cy);
+    HBRUSH hBrush = CreateSolidBrush(crBackground);
+    FillRect(expected.Dc(), &row.rcRow, hBrush);
+    DeleteObject(hBrush);
+    HGDIOBJ hOldFont =
+        SelectObject(expected.Dc(), reinterpret_cast<HGDIOBJ>(SendMessageA(hwndListBox, WM_GETFONT, 0, 0)));
+    SetTextColor(expected.Dc(), crInk);
+    SetBkMode(expected.Dc(), TRANSPARENT);
+    RECT rcText = row.rcText;
+    DrawTextA(expected.Dc(), right.c_str(), -1, &rcText, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    SelectObject(expected.Dc(), hOldFont);
+    std::vector<COLORREF> pixels = expected.Pixels();
+    for (LONG y = rcArea.top; y < rcArea.bottom; ++y) {
+        for (LONG x = rcArea.left; x < rcArea.right; ++x) {
+            if (At(x, y) != pixels[static_cast<size_t>(y) * cx + x]) {
+                return false;
+            }
+        }
+    }
+    return true;
 }

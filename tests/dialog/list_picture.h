@@ -36,7 +36,7 @@ public:
     COLORREF BoxInk(int nRow) const;
     // Both diagonals of the box drawn in the box's colour.
     bool BoxCrossed(int nRow) const;
-    // Nothing but white inside the box.
+    // Nothing but the window colour inside the box.
     bool BoxEmpty(int nRow) const;
     // The text pixel that differs most from the row's background: with or
     // without smoothing, a fully covered pixel has the text colour itself.
@@ -44,6 +44,9 @@ public:
     // The row's text area looks exactly as the system draws these two texts,
     // one aligned left and one right, in the list's font and the given colours.
     bool TextLooksLike(int nRow, const std::string& left, const std::string& right, COLORREF crInk) const;
+    // The area looks exactly as the system draws the text aligned right in
+    // the row's text rectangle, and nothing else, in the list's font.
+    bool AreaLooksLike(int nRow, const RECT& rcArea, const std::string& right, COLORREF crInk) const;
     // The smallest rectangle holding every pixel of the area that is not the
     // background colour; empty when there is none.
     RECT InkBounds(const RECT& rcArea, COLORREF crBackground) const;

@@ -1,5 +1,5 @@
-// The same page at 96 and 192 DPI: the box follows the row height and the
-// size stays inside its row. Wine takes the DPI from LogPixels under
+// The same page at 96 and 192 DPI: the box follows the row height, the
+// size stays inside its row, and the picture fills its control. Wine takes the DPI from LogPixels under
 // HKEY_CURRENT_USER\Control Panel\Desktop when a program starts, so each DPI is
 // measured by a child process started while the setting holds it; the setting
 // is put back afterwards, since every Windows test shares the prefix.
@@ -99,6 +99,26 @@ TEST(SelectionPageDpi, TheBoxFollowsTheRowHeightAndTheSizeStaysInsideTheRow) {
         EXPECT_LE(row.rcSizeInk.right, rcRow.right - 4);
         EXPECT_LT(row.rcSizeInk.left, row.rcSizeInk.right) << "no size drawn";
         EXPECT_TRUE(row.bTextLooksRight);
+
+        // The picture fills its control as the template lays it out: at
+        // 96 DPI the module's bitmap itself, drawn for that size; at any
+        // other DPI a smooth copy at the control's size.
+        EXPECT_EQ(row.picture.cx, row.shownBitmap.cx);
+        EXPECT_EQ(row.picture.cy, row.shownBitmap.cy);
+        if (nDpi == 96) {
+            // The sample's bitmap is drawn for its control at 96 DPI.
+            EXPECT_EQ(row.pictureTemplate.cx, row.picture.cx);
+            EXPECT_EQ(row.pictureTemplate.cy, row.picture.cy);
+            EXPECT_EQ(row.moduleBitmap.cx, row.shownBitmap.cx);
+            EXPECT_EQ(row.moduleBitmap.cy, row.shownBitmap.cy);
+            EXPECT_FALSE(row.bPictureSmooth) << "the module's own bitmap was not shown as it is";
+        } else {
+            EXPECT_EQ(row.pictureTemplate.cx, row.picture.cx);
+            EXPECT_EQ(row.pictureTemplate.cy, row.picture.cy);
+            EXPECT_GT(row.shownBitmap.cx, row.moduleBitmap.cx);
+            EXPECT_TRUE(row.bPictureSmooth) << "the picture was enlarged by repeating pixels";
+        }
+        EXPECT_TRUE(row.bPictureDeleted) << "the bitmap shown outlived the page";
     }
     if (measured.size() == 2) {
         const RECT& rc96 = measured[96].rcRow;

@@ -20,6 +20,17 @@ struct RowGeometryMeasured {
     int nFontHeight = 0;
     // The text area looks exactly as the system draws the row's texts.
     bool bTextLooksRight = false;
+    // The picture: its control, the control's size as the template lays it
+    // out, the bitmap the control shows and the module's own bitmap.
+    SIZE picture = {};
+    SIZE pictureTemplate = {};
+    SIZE shownBitmap = {};
+    SIZE moduleBitmap = {};
+    // The shown bitmap holds colours the module's has not: it was
+    // interpolated, not stretched by repeating pixels.
+    bool bPictureSmooth = false;
+    // The shown bitmap was deleted with the page.
+    bool bPictureDeleted = false;
 };
 
 // Shows the page, measures an unfocused product row, writes the measures to

@@ -23,20 +23,23 @@ void ExpectPage(HWND hwndPage, const PageSeen& seen) {
     }
     ListPicture picture(hwndList);
     const COLORREF crGrey = GetSysColor(COLOR_GRAYTEXT);
+    // White and black in the standard colours.
+    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+    const COLORREF crWindowText = GetSysColor(COLOR_WINDOWTEXT);
     for (size_t i = 0; i < seen.rows.size() && i < texts.size(); ++i) {
         const RowSeen& row = seen.rows[i];
         int nRow = static_cast<int>(i);
         SCOPED_TRACE("row " + std::to_string(i) + " \"" + row.text + "\"");
         bool bFocus = nRow == nFocus;
-        EXPECT_EQ(ColourName(bFocus ? GetSysColor(COLOR_HIGHLIGHT) : White()), ColourName(picture.Background(nRow)))
+        EXPECT_EQ(ColourName(bFocus ? GetSysColor(COLOR_HIGHLIGHT) : crWindow), ColourName(picture.Background(nRow)))
             << "background";
-        EXPECT_EQ(ColourName(row.bFixed ? crGrey : Black()), ColourName(picture.BoxInk(nRow))) << "box";
+        EXPECT_EQ(ColourName(row.bFixed ? crGrey : crWindowText), ColourName(picture.BoxInk(nRow))) << "box";
         if (row.bMarked) {
             EXPECT_TRUE(picture.BoxCrossed(nRow)) << "no cross in a marked box";
         } else {
             EXPECT_TRUE(picture.BoxEmpty(nRow)) << "something in an unmarked box";
         }
-        COLORREF crText = row.bFixed ? crGrey : bFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Black();
+        COLORREF crText = row.bFixed ? crGrey : bFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : crWindowText;
         EXPECT_EQ(ColourName(crText), ColourName(picture.TextInk(nRow))) << "text";
         EXPECT_TRUE(picture.TextLooksLike(nRow, row.text, row.size, crText))
             << "the row does not show \"" << row.text << "\" and \"" << row.size << "\"";
@@ -49,12 +52,12 @@ void ExpectPage(HWND hwndPage, const PageSeen& seen) {
     if (seen.rows.empty()) {
         LONG nRowHeight = static_cast<LONG>(SendMessageA(hwndList, LB_GETITEMHEIGHT, 0, 0));
         RECT rcFirst = {1, 1, rcClient.right - 1, nRowHeight - 1};
-        RECT rcInk = picture.InkBounds(rcFirst, White());
+        RECT rcInk = picture.InkBounds(rcFirst, crWindow);
         EXPECT_TRUE(IsRectEmpty(&rcInk)) << "something drawn in the empty list, at " << rcInk.left << "," << rcInk.top;
         rcEmpty.top = nRowHeight;
     } else {
         rcEmpty.top = picture.RowRect(static_cast<int>(seen.rows.size()) - 1).bottom;
     }
-    RECT rcInk = picture.InkBounds(rcEmpty, White());
+    RECT rcInk = picture.InkBounds(rcEmpty, crWindow);
     EXPECT_TRUE(IsRectEmpty(&rcInk)) << "something drawn below the rows, at " << rcInk.left << "," << rcInk.top;
 }

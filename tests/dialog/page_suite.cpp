@@ -49,6 +49,14 @@ void PageSuite::WriteFiles(const std::vector<SuiteProduct>& products) {
     WriteFileBytes(dir.File("plugins.ini"), "");
 }
 
+std::string PageSuite::GermanModulePath() {
+    return ProgramDirectory() + "\\kavori_sample_res_de.dll";
+}
+
+void PageSuite::SetDestination(const std::string& path) {
+    EXPECT_EQ(KAVORI_OK, pKavori->SetGeneralSetting(KAVORI_GENERAL_DestinationDir, 0, path.c_str()));
+}
+
 uint32_t PageSuite::IndexOf(const std::string& name) {
     uint32_t dwIndex = 0xFFFFFFFFu;
     EXPECT_EQ(KAVORI_OK, pKavori->GetProductIndex(name.c_str(), &dwIndex)) << name;

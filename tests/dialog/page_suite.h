@@ -37,10 +37,15 @@ public:
     int32_t Show(const char* pchCaption, int32_t* pnPageResult, uint32_t* pdwCount = nullptr, HWND hwndParent = nullptr,
                  uint32_t dwBitmapId = 101);
     int32_t Selected(const std::string& name);
+    // Another resource module for the showings that follow.
+    void UseModule(const std::string& path) { modulePath = path; }
+    void SetDestination(const std::string& path);
 
     // The sample resource module, built beside the test program.
     static std::string ModulePath();
     static const char* ModuleName() { return "kavori_sample_res.dll"; }
+    // The sample's German module, beside it.
+    static std::string GermanModulePath();
 
 private:
     void WriteFiles(const std::vector<SuiteProduct>& products);

@@ -318,29 +318,55 @@ TEST_F(PhasesTest, ListsThatCouldNotBeCreated) {
     EXPECT_EQ(1u, pBare->GetPhase());
 }
 
+// A page that records what it was given and answers as told.
+class RecordingPage : public ProductsSelectionPage {
+public:
+    explicit RecordingPage(LONG nAnswerIn) : nAnswer(nAnswerIn) {}
+    LONG Show(ProductsList* pProductsList) override {
+        ++nShown;
+        pShownList = pProductsList;
+        return nAnswer;
+    }
+    LONG nAnswer;
+    int nShown = 0;
+    ProductsList* pShownList = nullptr;
+};
+
 TEST_F(PhasesTest, SelectionPageFrame) {
     ASSERT_EQ(kStatusOk, info().InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
     SetValues(k20101, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
 
-    // Outside phase 3: refused, the result untouched.
+    // Outside phase 3: refused, the page not asked, the result untouched.
     TraceCapture outside;
+    RecordingPage page(KAVORI_PAGE_NEXT);
     LONG nResult = 77;
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, &nResult));
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, page, &nResult));
     EXPECT_EQ(77, nResult);
+    EXPECT_EQ(0, page.nShown);
     const std::vector<std::string> lines = outside.Lines();
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("1\t{ ProductsInfo::ShowProductsSelectionDialog(res.dll,0x00000000)\n", lines[0]);
     EXPECT_EQ("1\t   Invalid phase.\n", lines[1]);
     EXPECT_EQ("1\t} ProductsInfo::ShowProductsSelectionDialog(res.dll,0x00000000)\n", lines[2]);
 
-    // In phase 3 a page without its resource module cannot be shown: -1, and
-    // the phase and list stay.
+    // In phase 3 the page gets the phase's list and its result is passed on.
     SetValues(k20118, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, &nResult));
+    for (LONG nAnswer : {static_cast<LONG>(KAVORI_PAGE_NEXT), static_cast<LONG>(KAVORI_PAGE_BACK),
+                         static_cast<LONG>(KAVORI_PAGE_CANCEL)}) {
+        RecordingPage shown(nAnswer);
+        EXPECT_TRUE(info().ShowProductsSelectionDialog("res.dll", nullptr, shown, &nResult));
+        EXPECT_EQ(nAnswer, nResult);
+        EXPECT_EQ(1, shown.nShown);
+        ASSERT_NE(nullptr, shown.pShownList);
+        EXPECT_EQ(4u, shown.pShownList->GetProductsCount());
+    }
+    // A page that cannot be shown: -1, and the phase and list stay.
+    RecordingPage missing(KAVORI_PAGE_NOT_SHOWN);
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, missing, &nResult));
     EXPECT_EQ(-1, nResult);
-    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, "Caption", 5, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(info().ShowProductsSelectionDialog("res.dll", nullptr, missing, nullptr));
     EXPECT_EQ(3u, info().GetPhase());
     EXPECT_EQ(4u, info().GetProductsCount());
 }

@@ -3,7 +3,12 @@
 #include "dialog/selection_page.h"
 
 #include "kavori.h"
+#include "platform/bounded_copy.h"
 
-LONG ShowSelectionPage(const SelectionPageRequest&) {
+LONG ShowSelectionPage(const SelectionPageRequest& request) {
+    CopyBounded(request.pchFailure, request.cchFailure,
+                "The product selection page cannot be shown: this build has no window system");
     return KAVORI_PAGE_NOT_SHOWN;
 }
+
+void CancelSelectionPage() {}

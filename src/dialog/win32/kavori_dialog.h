@@ -6,6 +6,7 @@
 
 #include "kavori.h"
 #include "platform/unique_handle.h"
+#include "trace/trace_log.h"
 
 #include <windows.h>
 
@@ -20,6 +21,7 @@ public:
     static_assert(kResultNext == IDOK && kResultCancel == IDCANCEL, "page results are button identifiers");
     // The picture control that receives the bitmap.
     static constexpr int kBitmapControl = 1011;
+    static constexpr size_t kFailureSize = 1024;
 
     // What cannot be loaded stays null and is traced; ShowDialog then fails.
     // The caption and parameter are borrowed for the object's life.
@@ -47,14 +49,25 @@ public:
     LONG GetResult() const { return nResult; }
     BOOL IsEnded() const { return bEnded; }
     HWND GetWindow() const { return hwndDlg; }
+    // What could not be loaded or made, for the installer; empty when nothing failed.
+    const char* GetFailure() const { return szFailure; }
+    // The bitmap the picture control shows: the module's own, or its copy scaled to the control.
+    HBITMAP GetShownBitmap() const { return hScaledBitmap ? hScaledBitmap.get() : hBitmap.get(); }
 
 protected:
+    // The installer's resource module while the frame holds it, or none.
+    HMODULE GetUserModule() const { return hUserDll; }
+
     HWND hwndDlg = nullptr;
     void* pParameter;
 
 private:
     // Keyboard handling, close requests of the thread's other windows, dispatch.
     void FilterMessage(MSG& msg);
+    // Records what failed; a failure already recorded is the one the installer hears of.
+    void NoteFailure(const char* pchFormat, ...) KAVORI_PRINTF_FORMAT(2, 3);
+    // Gives the picture control the bitmap at the size of the control.
+    void ShowBitmap();
 
     DLGPROC pDlgProc;
     const DLGTEMPLATE* pDialogTemplate = nullptr;
@@ -66,9 +79,15 @@ private:
     // A picture control does not take ownership of the bitmap it is given,
     // so the frame deletes it, after the window is gone.
     UniqueBitmap hBitmap;
+    // The bitmap scaled to its control, where the screen's DPI is not the 96 it is drawn for.
+    UniqueBitmap hScaledBitmap;
+    const char* pchModulePath;
+    WORD wDialogId;
+    WORD wBitmapId;
     HINSTANCE hAppInstance;
     const char* pchCaption;
     BOOL bEnded = FALSE;
     BOOL bModal;
     LONG nResult = 0;
+    char szFailure[kFailureSize] = {};
 };

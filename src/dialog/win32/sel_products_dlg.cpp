@@ -1,6 +1,7 @@
 #include "dialog/win32/sel_products_dlg.h"
 
 #include "kavori.h"
+#include "platform/bounded_copy.h"
 #include "products/product.h"
 #include "products/products_list.h"
 #include "settings/settings_repository.h"
@@ -12,9 +13,12 @@
 namespace {
 
 constexpr char kCommonRowText[] = "Common components";
+constexpr char kSizeUnit[] = " KB";
 // Row texts are cut to 1023 characters.
 constexpr size_t kRowTextSize = 1024;
 constexpr size_t kTotalTextSize = 64;
+// Room for a 64-bit number's digits and its terminator.
+constexpr size_t kDigitsSize = 21;
 
 // The one page of the process that receives the dialog's messages.
 SelProductsDlg* g_pCurrentPage = nullptr;
@@ -38,8 +42,62 @@ void FormatRowText(char* pchBuffer, const char* pchName, const char* pchVersion)
     std::snprintf(pchBuffer, kRowTextSize, "%s %s", pchName, pchVersion);
 }
 
-void FormatSize(char* pchBuffer, size_t cchBuffer, DWORD dwBytes) {
-    std::snprintf(pchBuffer, cchBuffer, "%d KB", static_cast<int>(dwBytes >> 10));
+// The runtime's printf does not take every length modifier of a 64-bit
+// number, so the digits are made here.
+void FormatDecimal(char (&szDigits)[kDigitsSize], uint64_t qwValue) {
+    char szReversed[kDigitsSize];
+    size_t cch = 0;
+    do {
+        szReversed[cch++] = static_cast<char>('0' + qwValue % 10);
+        qwValue /= 10;
+    } while (qwValue != 0);
+    for (size_t i = 0; i < cch; ++i) {
+        szDigits[i] = szReversed[cch - 1 - i];
+    }
+    szDigits[cch] = '\0';
+}
+
+// The module's text for the entry, or the built-in one where it holds none.
+void LoadText(HMODULE hModule, UINT uId, char* pchBuffer, int cchBuffer, const char* pchBuiltIn) {
+    if (hModule == nullptr || LoadStringA(hModule, uId, pchBuffer, cchBuffer) <= 0) {
+        CopyBounded(pchBuffer, static_cast<size_t>(cchBuffer), pchBuiltIn);
+    }
+}
+
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+// The path made whole, then cut back a part at a time until it names a
+// directory that exists: where a destination not yet made will be.
+bool NearestExistingDirectory(const char* pchPath, char (&szDirectory)[MAX_PATH]) {
+    DWORD cchFull = GetFullPathNameA(pchPath, MAX_PATH, szDirectory, nullptr);
+    if (cchFull == 0 || cchFull >= MAX_PATH) {
+        return false;
+    }
+    for (;;) {
+        DWORD dwAttributes = GetFileAttributesA(szDirectory);
+        if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return true;
+        }
+        // Walked by character, since a double-byte character's second byte may be a backslash.
+        char* pchLast = nullptr;
+        char* pchEnd = szDirectory;
+        for (; *pchEnd != '\0'; pchEnd = CharNextA(pchEnd)) {
+            if (IsSeparator(*pchEnd)) {
+                pchLast = pchEnd;
+            }
+        }
+        if (pchLast == nullptr) {
+            return false;
+        }
+        // "C:\a\b" becomes "C:\a\", then "C:\a", then "C:\".
+        if (pchLast + 1 == pchEnd) {
+            *pchLast = '\0';
+        } else {
+            pchLast[1] = '\0';
+        }
+    }
 }
 
 }  // namespace
@@ -49,7 +107,29 @@ SelProductsDlg::SelProductsDlg(const char* pchIsUserDll, HWND hwndParentIn, cons
     : KavoriDialog(pchIsUserDll, kDialogId, SelProductsDlgProc, hwndParentIn, pchCaptionIn, dwBitmapId,
                    hInitAppInstance, bModalIn, pParameterIn),
       hFocusBrush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT))),
-      hGrayPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT))) {}
+      hGrayPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT))),
+      hTextPen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT))) {
+    LoadTexts();
+}
+
+void SelProductsDlg::LoadTexts() {
+    HMODULE hModule = GetUserModule();
+    LoadText(hModule, kCommonRowString, szCommonRowText, sizeof(szCommonRowText), kCommonRowText);
+    LoadText(hModule, kSizeUnitString, szSizeUnit, sizeof(szSizeUnit), kSizeUnit);
+}
+
+void SelProductsDlg::FormatSize(char* pchBuffer, size_t cchBuffer, uint64_t qwBytes) const {
+    char szDigits[kDigitsSize];
+    FormatDecimal(szDigits, qwBytes >> 10);
+    // The unit is the module's text, never a format.
+    std::snprintf(pchBuffer, cchBuffer, "%s%s", szDigits, szSizeUnit);
+}
+
+void SelProductsDlg::CancelCurrentPage() {
+    if (g_pCurrentPage != nullptr && !g_pCurrentPage->IsEnded()) {
+        g_pCurrentPage->OnCancel();
+    }
+}
 
 SelProductsDlg::~SelProductsDlg() {
     // Messages that arrive once the page is gone must not reach it. The frame
@@ -88,7 +168,7 @@ int SelProductsDlg::InitControls() {
     bCommonRow = pList != nullptr && pList->NotInstalledUninstallableProductExists();
     if (bCommonRow) {
         aRowProduct[0] = kCommonRow;
-        SendDlgItemMessageA(hwndDlg, kListControl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCommonRowText));
+        SendDlgItemMessageA(hwndDlg, kListControl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szCommonRowText));
         SendDlgItemMessageA(hwndDlg, kListControl, LB_SETSEL, TRUE, 0);
         nRows = 1;
     }
@@ -110,7 +190,32 @@ int SelProductsDlg::InitControls() {
     }
     UpdateTotalSize();
     UpdateNextButton();
+    UpdateFreeSpace();
     return 1;
+}
+
+void SelProductsDlg::UpdateFreeSpace() {
+    HWND hwndFreeSpace = GetDlgItem(hwndDlg, kFreeSpaceControl);
+    SelProductsParam* pParam = Param();
+    if (hwndFreeSpace == nullptr || pParam == nullptr) {
+        return;
+    }
+    // Without a destination, or where it cannot be measured, the template's
+    // text stays: the installer's own check decides.
+    const char* pchDestination = TextOf(pParam->pGeneralSettings, KAVORI_GENERAL_DestinationDir);
+    if (*pchDestination == '\0') {
+        return;
+    }
+    char szDirectory[MAX_PATH];
+    ULARGE_INTEGER freeBytes = {};
+    if (!NearestExistingDirectory(pchDestination, szDirectory) ||
+        !GetDiskFreeSpaceExA(szDirectory, &freeBytes, nullptr, nullptr)) {
+        TraceLog::Print(kPrintWarning, 0, "No free space known for [%s].\n", pchDestination);
+        return;
+    }
+    char szFree[kTotalTextSize];
+    FormatSize(szFree, sizeof(szFree), freeBytes.QuadPart);
+    SetWindowTextA(hwndFreeSpace, szFree);
 }
 
 int SelProductsDlg::UpdateData() {
@@ -128,14 +233,16 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     if (pParam == nullptr) {
         return 0;
     }
-    if (uRow >= nRows) {
+    HBRUSH hWindowBrush = GetSysColorBrush(COLOR_WINDOW);
+    if (uRow >= nRows || IsEnded()) {
         // A list box asks for a row it does not have when it is empty and
-        // has the focus: the request names no product.
-        FillRect(hdc, pRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        // has the focus: the request names no product. A page that has
+        // ended may have lost its products already.
+        FillRect(hdc, pRect, hWindowBrush);
         return 1;
     }
     bool bProductRow = aRowProduct[uRow] != kCommonRow;
-    const char* pchName = kCommonRowText;
+    const char* pchName = szCommonRowText;
     const char* pchVersion = "";
     DWORD dwSize = 0;
     BOOL bMarked = FALSE;
@@ -167,10 +274,12 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     box.bottom = box.top + nSide;
     RECT textRect = {box.right + 5, pRect->top, pRect->right - 4, pRect->bottom};
 
-    FillRect(hdc, pRect, bFocus ? hFocusBrush.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // The system's window colours, so that the rows follow a high-contrast
+    // or dark theme; in the standard one they are white and black.
+    FillRect(hdc, pRect, bFocus ? hFocusBrush.get() : hWindowBrush);
     // Selected back in reverse order when these go: the brush, then the pen.
-    SelectedObject pen(hdc, bDeselectable ? GetStockObject(BLACK_PEN) : static_cast<HGDIOBJ>(hGrayPen.get()));
-    SelectedObject brush(hdc, GetStockObject(WHITE_BRUSH));
+    SelectedObject pen(hdc, bDeselectable ? hTextPen.get() : hGrayPen.get());
+    SelectedObject brush(hdc, hWindowBrush);
     Rectangle(hdc, box.left, box.top, box.right, box.bottom);
 
     if (bDeselectable) {
@@ -184,22 +293,39 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
         LineTo(hdc, box.right - 1, box.top + 1);
     }
 
-    COLORREF crText = RGB(0, 0, 0);
+    COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
     if (!bDeselectable) {
         crText = GetSysColor(COLOR_GRAYTEXT);
     } else if (bFocus) {
         crText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
-    SetTextColor(hdc, crText);
-    SetBkMode(hdc, TRANSPARENT);
+    // The list box draws its own parts with the context after this row.
+    COLORREF crPreviousText = SetTextColor(hdc, crText);
+    int nPreviousMode = SetBkMode(hdc, TRANSPARENT);
 
     // Names are data, not labels: an "&" in one is drawn, not taken as a mnemonic.
     char szText[kRowTextSize];
     FormatRowText(szText, pchName, pchVersion);
-    DrawTextA(hdc, szText, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     char szSize[kTotalTextSize];
     FormatSize(szSize, sizeof(szSize), dwSize);
+    // The size is always whole; a name too long for the space left of it
+    // ends with an ellipsis, a space's width before the size.
+    RECT sizeRect = textRect;
+    DrawTextA(hdc, szSize, -1, &sizeRect, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    SIZE space = {};
+    GetTextExtentPoint32A(hdc, " ", 1, &space);
+    RECT nameRect = textRect;
+    nameRect.right = textRect.right - (sizeRect.right - sizeRect.left) - space.cx;
+    if (nameRect.right > nameRect.left) {
+        DrawTextA(hdc, szText, -1, &nameRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
     DrawTextA(hdc, szSize, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    if (crPreviousText != CLR_INVALID) {
+        SetTextColor(hdc, crPreviousText);
+    }
+    if (nPreviousMode != 0) {
+        SetBkMode(hdc, nPreviousMode);
+    }
 
     if (bProductRow && bCommonRow) {
         // The common row's mark and size follow the products' selection. A
@@ -238,26 +364,33 @@ DWORD SelProductsDlg::GetCommonComponentsSize() {
     return 0;
 }
 
-int SelProductsDlg::UpdateTotalSize() {
-    SelProductsParam* pParam = ParamOrWarn();
+uint64_t SelProductsDlg::GetTotalSize() {
+    SelProductsParam* pParam = Param();
     if (pParam == nullptr) {
         return 0;
     }
     ProductsList* pList = pParam->pProductsList;
     DWORD dwCount = pList != nullptr ? pList->GetProductsCount() : 0;
-    // Unsigned, so that the sum wraps as the 32-bit total it is.
-    DWORD dwTotal = 0;
+    // Each size is a 32-bit count of bytes; their sum is not.
+    uint64_t qwTotal = 0;
     for (DWORD i = 0; i < dwCount; ++i) {
         SettingsRepository* pSettings = SettingsOf(pList->GetProduct(i));
         if (IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_Selected) != 0) {
-            dwTotal += static_cast<DWORD>(IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_InstallSize));
+            qwTotal += static_cast<DWORD>(IntegerOf(pSettings, KAVORI_PRODUCT_ATTR_InstallSize));
         }
     }
     if (bCommonRow) {
-        dwTotal += GetCommonComponentsSize();
+        qwTotal += GetCommonComponentsSize();
+    }
+    return qwTotal;
+}
+
+int SelProductsDlg::UpdateTotalSize() {
+    if (ParamOrWarn() == nullptr) {
+        return 0;
     }
     char szTotal[kTotalTextSize];
-    FormatSize(szTotal, sizeof(szTotal), dwTotal);
+    FormatSize(szTotal, sizeof(szTotal), GetTotalSize());
     SetDlgItemTextA(hwndDlg, kTotalControl, szTotal);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "dialog/win32/kavori_dialog.h"
 
 #include <array>
+#include <cstdint>
 
 class ProductsList;
 class SettingsRepository;
@@ -22,6 +23,12 @@ public:
     static constexpr DWORD kDialogId = 101;
     static constexpr int kListControl = 1005;
     static constexpr int kTotalControl = 1012;
+    // Optional: where the template holds it, the free space of the destination's drive.
+    static constexpr int kFreeSpaceControl = 1013;
+    // Optional string table entries of the resource module, in the module's
+    // language: the common row's name, and the unit after every size.
+    static constexpr UINT kCommonRowString = 1101;
+    static constexpr UINT kSizeUnitString = 1102;
     static constexpr LONG kCommonRow = -1;
 
     SelProductsDlg(const char* pchIsUserDll, HWND hwndParent, const char* pchCaption, DWORD dwBitmapId,
@@ -34,14 +41,27 @@ public:
     int UpdateTotalSize();
     DWORD GetCommonComponentsSize();
     int UpdateNextButton();
+    // The sum UpdateTotalSize shows, in bytes: wide enough for any count of 32-bit sizes.
+    uint64_t GetTotalSize();
+
+    // Ends the page being shown, if any, as Cancel does.
+    static void CancelCurrentPage();
 
 private:
     SelProductsParam* Param() const { return static_cast<SelProductsParam*>(pParameter); }
     // The parameters, or none with the warning every page operation gives then.
     SelProductsParam* ParamOrWarn() const;
+    // The texts of the module's string table, or the built-in ones.
+    void LoadTexts();
+    void UpdateFreeSpace();
+    // "N KB": bytes shifted right by 10, whole, then the unit.
+    void FormatSize(char* pchBuffer, size_t cchBuffer, uint64_t qwBytes) const;
 
     UniqueBrush hFocusBrush;
     UniquePen hGrayPen;
+    UniquePen hTextPen;
+    char szCommonRowText[256] = {};
+    char szSizeUnit[32] = {};
     // For each row, the index of its product in the list; kCommonRow for the
     // common components row.
     std::array<LONG, 128> aRowProduct{};
