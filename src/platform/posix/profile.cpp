@@ -15,7 +15,7 @@
 #include "platform/posix/ansi_code_page.h"
 #include "platform/posix/file_cache.h"
 #include "platform/posix/host_file.h"
-#include "platform/short_copy.h"
+#include "text/short_copy.h"
 
 #include <algorithm>
 #include <atomic>
