@@ -251,6 +251,14 @@ bool ReplaceFile(const std::string& strPath, const std::string& strContent, std:
     return false;
 }
 
+bool IsReadOnlyFile(const std::string& strPath) {
+    struct stat st;
+    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return (st.st_mode & S_IWUSR) == 0 || access(strPath.c_str(), W_OK) != 0;
+}
+
 std::string ResolveLinks(const std::string& strPath) {
     struct stat st;
     if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {

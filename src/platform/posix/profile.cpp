@@ -268,6 +268,10 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     if (!lock.IsHeld()) {
         return FALSE;
     }
+    // The replacement by rename would go through where the platform refuses, even for an unchanged value.
+    if (host_file::IsReadOnlyFile(strPath)) {
+        return FALSE;
+    }
     // Looked at under the lock: a writer that went before may have replaced the file.
     std::shared_ptr<const IniText> pCurrent;
     if (TheProfileCache().Load(strPath, ProfileCache::Locking::WriterLockHeld, ParseProfile, pCurrent) ==
