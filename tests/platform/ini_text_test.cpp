@@ -157,14 +157,17 @@ TEST(IniTextTest, MarkedFilesAreSeenThroughTheCodePage) {
 
 // The file after one write, as the platform leaves it.
 std::string Written(const std::string& strFile, const char* pchSection, const char* pchKey, const char* pchValue) {
-    IniText text(ini::Repaired(IniText(strFile)));
+    std::string strRepaired = strFile;
+    ini::Repaired(IniText(strFile), strRepaired);
+    IniText text(strRepaired);
     ini::Edit edit;
     if (!ini::PlanWrite(text, pchSection, pchKey, pchValue, edit)) {
         return text.Bytes();
     }
     std::string strBytes = text.Bytes();
     strBytes.replace(edit.nStart, edit.nEnd - edit.nStart, edit.strText);
-    return ini::Rewritten(IniText(strBytes));
+    ini::Rewritten(IniText(strBytes), strBytes);
+    return strBytes;
 }
 
 TEST(IniTextTest, AWriteChangesOnlyItsOwnLine) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace ini {
 
@@ -147,9 +148,18 @@ bool PlanWrite(const IniText& text, const char* pchSection, const char* pchKey, 
     return true;
 }
 
-std::string Repaired(const IniText& text) {
+bool Repaired(const IniText& text, std::string& strOut) {
     const std::string& strBytes = text.Bytes();
-    std::string strOut;
+    Encoding encoding = text.TextEncoding();
+    bool bUtf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    bool bIgnored = false;
+    for (const Line& line : text.Lines()) {
+        bIgnored = bIgnored || line.kind == LineKind::Ignored;
+    }
+    if (!bIgnored && text.CutTail() == std::string::npos && !(bUtf16 && strBytes.size() % 2 != 0)) {
+        return false;
+    }
+    strOut.clear();
     size_t nKept = 0;
     for (const Line& line : text.Lines()) {
         if (line.kind == LineKind::Ignored) {
@@ -160,58 +170,73 @@ std::string Repaired(const IniText& text) {
     if (text.CutTail() != std::string::npos && text.CutTail() >= nKept) {
         strOut.append(strBytes, nKept, text.CutTail() - nKept);
         strOut += "\xef\xbf\xbd";
-        return strOut;
+        return true;
     }
     strOut.append(strBytes, nKept, std::string::npos);
-    Encoding encoding = text.TextEncoding();
-    if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && strOut.size() % 2 != 0) {
+    if (bUtf16 && strOut.size() % 2 != 0) {
         strOut.insert(encoding == Encoding::Utf16Le ? strOut.size() : strOut.size() - 1, 1, '\0');
     }
-    return strOut;
+    return true;
 }
 
-std::string Rewritten(const IniText& text) {
+bool Rewritten(const IniText& text, std::string& strOut) {
     const std::string& strBytes = text.Bytes();
     const std::vector<Line>& aLines = text.Lines();
-    std::string strOut;
+    bool bChanged = false;
+    std::string strNew;
     size_t nKept = 0;
     for (size_t nSection = 0; nSection < text.Sections().size(); ++nSection) {
         const Section& section = text.Sections()[nSection];
         if (section.nHeader != kNoLine && (text.SectionName(nSection).empty() || aLines[section.nHeader].bCut)) {
             const Line& header = aLines[section.nHeader];
-            strOut.append(strBytes, nKept, header.nStart - nKept);
+            bChanged = true;
+            strNew.append(strBytes, nKept, header.nStart - nKept);
             nKept = header.nNext;
             if (!text.SectionName(nSection).empty()) {
-                strOut += Encode(text, "[") + text.Raw(header.rawName) + Encode(text, "]");
+                strNew += Encode(text, "[") + text.Raw(header.rawName) + Encode(text, "]");
                 nKept = header.nEnd;
             }
         }
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
             const Line& line = aLines[nLine];
             if (line.kind == LineKind::Entry && line.bCut) {
-                strOut.append(strBytes, nKept, line.nStart - nKept);
-                strOut += text.Raw(line.rawName);
+                bChanged = true;
+                strNew.append(strBytes, nKept, line.nStart - nKept);
+                strNew += text.Raw(line.rawName);
                 if (text.HasValue(nLine)) {
-                    strOut += Encode(text, "=") + text.Raw(line.rawValue);
+                    strNew += Encode(text, "=") + text.Raw(line.rawValue);
                 }
                 nKept = line.nEnd;
             }
         }
     }
-    strOut.append(strBytes, nKept, std::string::npos);
+    if (!bChanged) {
+        // Only the start of the file may still change; the copy is made only then.
+        strNew.clear();
+        nKept = 0;
+        if (text.TextEncoding() != Encoding::Ansi || strBytes.empty() || !IsBlank(strBytes[0])) {
+            return false;
+        }
+    }
+    strNew.append(strBytes, nKept, std::string::npos);
     // The platform drops blank lines and leading blanks: text that then
     // starts the file with a mark makes it a marked file.
     if (text.TextEncoding() == Encoding::Ansi) {
         size_t nFirst = 0;
-        while (nFirst < strOut.size() && IsBlank(strOut[nFirst])) {
+        while (nFirst < strNew.size() && IsBlank(strNew[nFirst])) {
             ++nFirst;
         }
-        if (strOut.compare(nFirst, std::strlen(kUtf8Mark), kUtf8Mark) == 0 ||
-            strOut.compare(nFirst, 2, "\xff\xfe") == 0 || strOut.compare(nFirst, 2, "\xfe\xff") == 0) {
-            strOut.erase(0, nFirst);
+        if (strNew.compare(nFirst, std::strlen(kUtf8Mark), kUtf8Mark) == 0 ||
+            strNew.compare(nFirst, 2, "\xff\xfe") == 0 || strNew.compare(nFirst, 2, "\xfe\xff") == 0) {
+            strNew.erase(0, nFirst);
+            bChanged = true;
         }
     }
-    return strOut;
+    if (!bChanged) {
+        return false;
+    }
+    strOut = std::move(strNew);
+    return true;
 }
 
 }  // namespace ini

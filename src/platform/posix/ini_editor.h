@@ -29,13 +29,14 @@ bool PlanWrite(const IniText& text, const char* pchSection, const char* pchKey, 
 // The file as the platform holds it before a write: without the entries it
 // does not keep, a UTF-8 sequence cut by the end of the file as the
 // replacement character it reads as, and an odd last byte of a UTF-16 file
-// completed.
-std::string Repaired(const IniText& text);
+// completed. False, and strOut untouched, when that is the file as it is.
+bool Repaired(const IniText& text, std::string& strOut);
 
 // The file as the platform writes it back, but for the lines it keeps as
 // they are: a header without a name goes, so that its keys join the section
-// before it, and a line with a zero byte is written as it reads.
-std::string Rewritten(const IniText& text);
+// before it, and a line with a zero byte is written as it reads. False, and
+// strOut untouched, when that is the file as it is.
+bool Rewritten(const IniText& text, std::string& strOut);
 
 // An ANSI text in the file's own encoding.
 std::string Encode(const IniText& text, const std::string& strText);

@@ -151,6 +151,19 @@ void IniText::Parse() {
     bool bLastKeyNameless = false;
     size_t nPos = 0;
     while (nPos < units.Count()) {
+        // Line ends in a row make empty lines, which are not kept: a file of them is parsed as fast as it is read.
+        if (units.abExact.empty()) {
+            while (nPos < units.Count() && (units.chars[nPos] == '\r' || units.chars[nPos] == '\n')) {
+                ++nPos;
+            }
+        } else {
+            while (nPos < units.Count() && (units.Is(nPos, '\r') || units.Is(nPos, '\n'))) {
+                ++nPos;
+            }
+        }
+        if (nPos == units.Count()) {
+            break;
+        }
         size_t nEnd = nPos;
         while (nEnd < units.Count() && !units.Is(nEnd, '\r') && !units.Is(nEnd, '\n')) {
             ++nEnd;
@@ -159,9 +172,10 @@ void IniText::Parse() {
         if (nEnd < units.Count()) {
             nNext = units.Is(nEnd, '\r') && nEnd + 1 < units.Count() && units.Is(nEnd + 1, '\n') ? nEnd + 2 : nEnd + 1;
         }
-        size_t nLines = aLines.size();
-        ParseLine(units, nPos, nEnd, nNext);
+        size_t nBegin = nPos;
         nPos = nNext;
+        size_t nLines = aLines.size();
+        ParseLine(units, nBegin, nEnd, nNext);
         if (aLines.size() == nLines) {
             continue;
         }

@@ -279,8 +279,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
         return FALSE;
     }
     std::shared_ptr<const IniText> pBase = pCurrent;
-    std::string strRepaired = ini::Repaired(*pCurrent);
-    if (strRepaired != pCurrent->Bytes()) {
+    std::string strRepaired;
+    if (ini::Repaired(*pCurrent, strRepaired)) {
         pBase = ParseProfile(std::move(strRepaired));
     }
     ini::Edit edit;
@@ -290,8 +290,8 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     std::string strBytes = pBase->Bytes();
     strBytes.replace(edit.nStart, edit.nEnd - edit.nStart, edit.strText);
     std::shared_ptr<const IniText> pWritten = ParseProfile(std::move(strBytes));
-    std::string strRewritten = ini::Rewritten(*pWritten);
-    if (strRewritten != pWritten->Bytes()) {
+    std::string strRewritten;
+    if (ini::Rewritten(*pWritten, strRewritten)) {
         pWritten = ParseProfile(std::move(strRewritten));
     }
     if (pWritten->Bytes() == pCurrent->Bytes()) {
