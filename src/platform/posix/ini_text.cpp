@@ -53,18 +53,6 @@ uint32_t DecodeUtf8(const std::string& strBytes, size_t& nPos) {
 
 }  // namespace
 
-std::string_view TrimView(std::string_view strText) {
-    size_t nBegin = 0;
-    size_t nEnd = strText.size();
-    while (nBegin < nEnd && IsBlank(strText[nBegin])) {
-        ++nBegin;
-    }
-    while (nEnd > nBegin && IsBlank(strText[nEnd - 1])) {
-        --nEnd;
-    }
-    return strText.substr(nBegin, nEnd - nBegin);
-}
-
 // The file's characters as the ANSI calls see them, while it is parsed. A
 // file without a mark is its own bytes, all exact: nothing is copied.
 struct IniText::Units {
@@ -279,6 +267,7 @@ void IniText::IndexNames() {
     sectionRegion = names.Reserve(aSections.size());
     aKeyRegions.reserve(aSections.size());
     abSectionFound.assign(aSections.size(), 0);
+    apLineHints = std::make_unique<LookupHint[]>(aSections.size());
     for (size_t nSection = 0; nSection < aSections.size(); ++nSection) {
         const Section& section = aSections[nSection];
         std::string_view strSection = SectionName(nSection);
@@ -291,6 +280,7 @@ void IniText::IndexNames() {
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
             nKeys += aLines[nLine].kind == LineKind::Entry && aLines[nLine].bNameExact ? 1 : 0;
         }
+        apLineHints[nSection].Set(section.nFirst);
         NameTable::Region keys = names.Reserve(nKeys);
         aKeyRegions.push_back(keys);
         for (size_t nLine = section.nFirst; nLine < section.nLast; ++nLine) {
@@ -303,13 +293,7 @@ void IniText::IndexNames() {
     }
 }
 
-size_t IniText::FindSectionIndex(std::string_view strName) const {
-#if KAVORI_FAST_PATHS
-    size_t nHinted = sectionHint.Get();
-    if (IsSectionNamed(nHinted, strName)) {
-        return nHinted;
-    }
-#endif
+size_t IniText::FindSectionByName(std::string_view strName) const {
     size_t nFound = names.Find(sectionRegion, NameHash(strName),
                                [&](size_t nKept) { return SameName(SectionName(nKept), strName); });
 #if KAVORI_FAST_PATHS
@@ -330,22 +314,12 @@ std::vector<size_t> IniText::SectionsNamed(std::string_view strName) const {
     return aNamed;
 }
 
-size_t IniText::FindEntry(size_t nSection, std::string_view strKey) const {
-    const Section& section = aSections[nSection];
-#if KAVORI_FAST_PATHS
-    size_t nHinted = lineHint.Get();
-    if (IsKeyNamed(section, nHinted, strKey)) {
-        lineHint.Set(nHinted + 1);
-        return nHinted;
-    }
-#else
-    static_cast<void>(section);
-#endif
+size_t IniText::FindEntryByName(size_t nSection, std::string_view strKey) const {
     size_t nLine = names.Find(aKeyRegions[nSection], NameHash(strKey),
                               [&](size_t nKept) { return SameName(NameAt(nKept), strKey); });
 #if KAVORI_FAST_PATHS
     if (nLine != kNoLine) {
-        lineHint.Set(nLine + 1);
+        apLineHints[nSection].Set(nLine + 1);
     }
 #endif
     return nLine;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,17 @@ inline bool IsBlank(char ch) {
     return uch <= ' ' && ((kBlanks >> uch) & 1) != 0;
 }
 
-std::string_view TrimView(std::string_view strText);
+inline std::string_view TrimView(std::string_view strText) {
+    size_t nBegin = 0;
+    size_t nEnd = strText.size();
+    while (nBegin < nEnd && IsBlank(strText[nBegin])) {
+        ++nBegin;
+    }
+    while (nEnd > nBegin && IsBlank(strText[nEnd - 1])) {
+        --nEnd;
+    }
+    return strText.substr(nBegin, nEnd - nBegin);
+}
 
 // An ignored line is an entry the platform does not keep. Blank lines are not kept as lines.
 enum class LineKind : uint8_t { Section, Entry, Ignored };
@@ -69,10 +80,10 @@ struct Section {
 // Lookups answer what the name tables answer: the first section of a name,
 // and the first key of a name in its section. Two hints only shorten the
 // way there, as a program reads a section's keys one after the other: the
-// section found last, and the line after the key found last. A hinted
-// section or line is taken only when the table gives it for its name, and a
-// line only when it lies in the section looked in. Hints are atomic, as the
-// readers of a kept text may be several.
+// section found last, and in each section the line after the key found last
+// in it. A hinted section or line is taken only when the table gives it for
+// its name, and a line only when it lies in the section looked in. Hints are
+// atomic, as the readers of a kept text may be several.
 class IniText {
 public:
     explicit IniText(std::string strContent);
@@ -115,7 +126,15 @@ public:
     std::string Raw(const Span& span) const { return strBytes.substr(span.nBegin, span.nEnd - span.nBegin); }
 
     // The first section of the name, or kNoSection.
-    size_t FindSectionIndex(std::string_view strName) const;
+    size_t FindSectionIndex(std::string_view strName) const {
+#if KAVORI_FAST_PATHS
+        size_t nHinted = sectionHint.Get();
+        if (IsSectionNamed(nHinted, strName)) {
+            return nHinted;
+        }
+#endif
+        return FindSectionByName(strName);
+    }
     const Section* FindSection(std::string_view strName) const {
         size_t nSection = FindSectionIndex(strName);
         return nSection != kNoSection ? &aSections[nSection] : nullptr;
@@ -125,7 +144,17 @@ public:
     // The first entry of the name in the section, or kNoLine. Any entry
     // counts, with or without "=", comments included: the platform finds
     // those too (it only leaves them out when it lists the keys).
-    size_t FindEntry(size_t nSection, std::string_view strKey) const;
+    size_t FindEntry(size_t nSection, std::string_view strKey) const {
+#if KAVORI_FAST_PATHS
+        const LookupHint& lineHint = apLineHints[nSection];
+        size_t nHinted = lineHint.Get();
+        if (IsKeyNamed(aSections[nSection], nHinted, strKey)) {
+            lineHint.Set(nHinted + 1);
+            return nHinted;
+        }
+#endif
+        return FindEntryByName(nSection, strKey);
+    }
 
 private:
     struct Units;
@@ -148,6 +177,9 @@ private:
         uint8_t bFound = 0;  // the table gives this line for its name
     };
 
+    // The lookups in the name tables, out of line: the hinted ones above need no registers kept.
+    size_t FindSectionByName(std::string_view strName) const;
+    size_t FindEntryByName(size_t nSection, std::string_view strKey) const;
     void Parse();
     void ParseLine(const Units& units, size_t nBegin, size_t nEnd, size_t nNext);
     size_t TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bExact, bool& bCut, Span& raw);
@@ -181,7 +213,7 @@ private:
     std::vector<NameTable::Region> aKeyRegions;  // by section
     std::vector<uint8_t> abSectionFound;         // 1: the table gives this section for its name
     LookupHint sectionHint;                      // the section found last
-    LookupHint lineHint;                         // the line after the key found last
+    std::unique_ptr<LookupHint[]> apLineHints;   // by section: the line after the key found last in it
 };
 
 }  // namespace ini
