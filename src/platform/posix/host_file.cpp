@@ -182,6 +182,10 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, Fi
     if (pIdentity != nullptr) {
         *pIdentity = IdentityOf(st);
     }
+    // Room for the whole file at once: a big file would otherwise be copied at every doubling.
+    if (st.st_size > 0) {
+        strContent.reserve(static_cast<size_t>(st.st_size));
+    }
     char achChunk[kReadChunk];
     for (;;) {
         ssize_t cbRead = read(fd, achChunk, sizeof(achChunk));

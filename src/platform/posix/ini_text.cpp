@@ -134,7 +134,12 @@ void IniText::Parse() {
         units.chars = units.strDecoded;
     }
 
-    strKeyTexts.reserve(units.Count());
+    if (encoding == Encoding::Ansi) {
+        pchTexts = strBytes.data();
+    } else {
+        strKeyTexts.reserve(units.Count());
+        pchTexts = strKeyTexts.data();
+    }
     aSections.push_back(Section{kNoLine, 0, 0});
     bool bLastKeyNameless = false;
     size_t nPos = 0;
@@ -180,13 +185,18 @@ void IniText::Parse() {
         }
     }
     aSections.back().nLast = aLines.size();
+    if (encoding != Encoding::Ansi) {
+        // Never moved while parsing, as room for every character was made; said once more for the reader.
+        pchTexts = strKeyTexts.data();
+    }
     bEndsInLineEnd = units.Count() == 0 || units.Is(units.Count() - 1, '\r') || units.Is(units.Count() - 1, '\n');
     IndexNames();
 }
 
-// The trimmed text of units [nBegin, nEnd), up to a zero, added to the key
-// texts; its length before the zero. raw is where the text's own bytes are.
-size_t IniText::TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bExact, bool& bCut, Span& raw) {
+// The trimmed text of units [nBegin, nEnd), up to a zero, in the key texts at
+// nText; its length before the zero. raw is where the text's own bytes are.
+size_t IniText::TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bExact, bool& bCut, Span& raw,
+                       uint32_t& nText, uint32_t& cchText) {
     while (nBegin < nEnd && units.IsBlankAt(nBegin)) {
         ++nBegin;
     }
@@ -195,14 +205,23 @@ size_t IniText::TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bEx
     }
     bExact = true;
     size_t n = nBegin;
-    for (; n < nEnd; ++n) {
-        if (units.Is(n, '\0')) {
-            bCut = true;
-            break;
+    if (units.abExact.empty()) {
+        const void* pZero = std::memchr(units.chars.data() + nBegin, '\0', nEnd - nBegin);
+        n = pZero != nullptr ? static_cast<size_t>(static_cast<const char*>(pZero) - units.chars.data()) : nEnd;
+        bCut = bCut || pZero != nullptr;
+        nText = static_cast<uint32_t>(nBegin);
+    } else {
+        for (; n < nEnd; ++n) {
+            if (units.Is(n, '\0')) {
+                bCut = true;
+                break;
+            }
+            bExact = bExact && units.IsExact(n);
         }
-        bExact = bExact && units.IsExact(n);
+        nText = static_cast<uint32_t>(strKeyTexts.size());
+        strKeyTexts.append(units.chars.data() + nBegin, n - nBegin);
     }
-    strKeyTexts.append(units.chars.data() + nBegin, n - nBegin);
+    cchText = static_cast<uint32_t>(n - nBegin);
     raw = Span{units.RawAt(nBegin), units.RawAt(n)};
     return nEnd - nBegin;
 }
@@ -229,7 +248,6 @@ void IniText::ParseLine(const Units& units, size_t nBegin, size_t nEnd, size_t n
         return;
     }
     KeyView key;
-    key.nName = static_cast<uint32_t>(strKeyTexts.size());
     if (units.Is(nBegin, '[')) {
         // The name runs to the last "]"; whatever follows it is ignored.
         size_t nClose = nEnd;
@@ -238,8 +256,7 @@ void IniText::ParseLine(const Units& units, size_t nBegin, size_t nEnd, size_t n
         }
         if (nClose > nBegin + 1) {
             line.kind = LineKind::Section;
-            TextOf(units, nBegin + 1, nClose - 1, line.bNameExact, line.bCut, line.rawName);
-            key.cchName = static_cast<uint32_t>(strKeyTexts.size() - key.nName);
+            TextOf(units, nBegin + 1, nClose - 1, line.bNameExact, line.bCut, line.rawName, key.nName, key.cchName);
             aLines.push_back(line);
             aKeys.push_back(key);
             return;
@@ -249,13 +266,12 @@ void IniText::ParseLine(const Units& units, size_t nBegin, size_t nEnd, size_t n
     while (nEquals < nEnd && !units.Is(nEquals, '=')) {
         ++nEquals;
     }
-    line.bNameless = TextOf(units, nBegin, nEquals, line.bNameExact, line.bCut, line.rawName) == 0;
-    key.cchName = static_cast<uint32_t>(strKeyTexts.size() - key.nName);
+    line.bNameless =
+        TextOf(units, nBegin, nEquals, line.bNameExact, line.bCut, line.rawName, key.nName, key.cchName) == 0;
     if (nEquals < nEnd) {
         key.bHasValue = 1;
         bool bValueCut = false;
-        TextOf(units, nEquals + 1, nEnd, line.bValueExact, bValueCut, line.rawValue);
-        key.cchValue = static_cast<uint32_t>(strKeyTexts.size() - key.nName - key.cchName);
+        TextOf(units, nEquals + 1, nEnd, line.bValueExact, bValueCut, line.rawValue, key.nValue, key.cchValue);
         line.bCut = line.bCut || bValueCut;
     }
     aLines.push_back(line);

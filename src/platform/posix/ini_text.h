@@ -104,12 +104,12 @@ public:
     // A section's or key's name, trimmed, up to a zero; the leading section's is empty.
     std::string_view NameAt(size_t nLine) const {
         const KeyView& key = aKeys[nLine];
-        return {strKeyTexts.data() + key.nName, key.cchName};
+        return {pchTexts + key.nName, key.cchName};
     }
     bool HasValue(size_t nLine) const { return aKeys[nLine].bHasValue != 0; }
     std::string_view ValueAt(size_t nLine) const {
         const KeyView& key = aKeys[nLine];
-        return {strKeyTexts.data() + key.nName + key.cchName, key.cchValue};
+        return {pchTexts + key.nValue, key.cchValue};
     }
     std::string_view SectionName(size_t nSection) const {
         size_t nHeader = aSections[nSection].nHeader;
@@ -168,10 +168,11 @@ private:
         mutable std::atomic<size_t> nIndex{kNotFound};
     };
 
-    // A line's name and value in strKeyTexts, the value right after the name.
+    // A line's name and value in the texts.
     struct KeyView {
         uint32_t nName = 0;
         uint32_t cchName = 0;
+        uint32_t nValue = 0;
         uint32_t cchValue = 0;
         uint8_t bHasValue = 0;
         uint8_t bFound = 0;  // the table gives this line for its name
@@ -182,7 +183,8 @@ private:
     size_t FindEntryByName(size_t nSection, std::string_view strKey) const;
     void Parse();
     void ParseLine(const Units& units, size_t nBegin, size_t nEnd, size_t nNext);
-    size_t TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bExact, bool& bCut, Span& raw);
+    size_t TextOf(const Units& units, size_t nBegin, size_t nEnd, bool& bExact, bool& bCut, Span& raw, uint32_t& nText,
+                  uint32_t& cchText);
     void IndexNames();
     bool IsMatchable(size_t nSection) const {
         size_t nHeader = aSections[nSection].nHeader;
@@ -204,9 +206,12 @@ private:
     std::vector<Line> aLines;
     std::vector<Section> aSections;
     std::vector<KeyView> aKeys;  // by line
-    // Every line's name and value, one after the other in the order of the
-    // file: the reads of a section's keys touch a few lines of memory.
+    // Every line's name and value, in the order of the file, so that the reads
+    // of a section's keys touch a few lines of memory: in a file without a
+    // mark they are the file's own bytes, in a marked one its characters as
+    // the code page shows them, one name and value after the other.
     std::string strKeyTexts;
+    const char* pchTexts = nullptr;
     // The first section of each name; the first key of each name in each section.
     NameTable names;
     NameTable::Region sectionRegion;
