@@ -35,7 +35,9 @@ inline void MoveEnds(char* pchTo, const char* pchFrom, size_t cb) {
 // cb bytes, 0 to kLongestShortMove.
 inline void MoveShort(char* pchTo, const char* pchFrom, size_t cb) {
 #if !KAVORI_FAST_PATHS
-    std::memmove(pchTo, pchFrom, cb);
+    if (cb > 0) {
+        std::memmove(pchTo, pchFrom, cb);
+    }
 #else
     using namespace short_copy_detail;
     if (cb > 2 * sizeof(Bytes16)) {

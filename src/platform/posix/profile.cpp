@@ -74,6 +74,10 @@ std::shared_ptr<const IniText> ParseProfile(std::string strBytes) {
 
 // Most values are short: copied in place, without a call of the library.
 inline void CopyBytes(char* pchTo, const char* pchFrom, size_t cch) {
+    // An empty text may have no bytes at all, and the library's copy takes none.
+    if (cch == 0) {
+        return;
+    }
     if (!KAVORI_FAST_PATHS || cch > kLongestShortMove) {
         std::memcpy(pchTo, pchFrom, cch);
     } else {
