@@ -254,12 +254,12 @@ int RunBenchmark(int argc, char** argv) {
     }
     for (const BigFile& file : aBigFiles) {
         const std::string* pstrPath = &file.strPath;
-        // Each write changes the file, as the key's value goes back and forth.
+        // Each write changes the file, also the first of each repetition: the value counts the writes.
         Register(std::string("big_file_write/") + file.pchName, [pstrPath](benchmark::State& state) {
-            bool bOther = false;
+            static unsigned long s_nWrites = 0;
             for (auto _ : state) {
-                bOther = !bOther;
-                if (!WritePrivateProfileStringA("S", "key0000001", bOther ? "changed" : "again", pstrPath->c_str())) {
+                std::string strValue = "write " + std::to_string(++s_nWrites);
+                if (!WritePrivateProfileStringA("S", "key0000001", strValue.c_str(), pstrPath->c_str())) {
                     Fail("cannot write " + *pstrPath);
                 }
             }

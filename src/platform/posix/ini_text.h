@@ -178,7 +178,7 @@ private:
         uint8_t bFound = 0;  // the table gives this line for its name
     };
 
-    // The lookups in the name tables, out of line: the hinted ones above need no registers kept.
+    // The lookups in the name tables, where the hints above do not answer.
     size_t FindSectionByName(std::string_view strName) const;
     size_t FindEntryByName(size_t nSection, std::string_view strKey) const;
     void Parse();

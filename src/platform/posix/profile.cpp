@@ -291,8 +291,12 @@ BOOL WriteProfile(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, LPCSTR pchF
     if (!ini::PlanWrite(*pBase, pchSection, pchKey, pchValue, edit)) {
         return TRUE;
     }
-    std::string strBytes = pBase->Bytes();
-    strBytes.replace(edit.nStart, edit.nEnd - edit.nStart, edit.strText);
+    // One parse of the changed text serves the rewrite and the next reads; a
+    // second one only where the rewrite changes something.
+    const std::string& strBase = pBase->Bytes();
+    std::string strBytes;
+    strBytes.reserve(strBase.size() - (edit.nEnd - edit.nStart) + edit.strText.size());
+    strBytes.append(strBase, 0, edit.nStart).append(edit.strText).append(strBase, edit.nEnd, std::string::npos);
     std::shared_ptr<const IniText> pWritten = ParseProfile(std::move(strBytes));
     std::string strRewritten;
     if (ini::Rewritten(*pWritten, strRewritten)) {
