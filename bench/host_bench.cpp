@@ -4,13 +4,18 @@
 #include "bench_tables.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -76,6 +81,67 @@ void Register(const std::string& strName, std::function<void(benchmark::State&)>
     benchmark::RegisterBenchmark(strName.c_str(), [fnBody](benchmark::State& state) {
         fnBody(state);
     })->Unit(benchmark::kMicrosecond);
+}
+
+// ---- big files --------------------------------------------------------------
+// One write to a big file against what a write cannot do without: one read of
+// the whole file and one write of it to a new file, flushed to the disk.
+
+struct BigFile {
+    const char* pchName;
+    std::string strPath;
+};
+
+std::string BigFileText(const char* pchName) {
+    if (std::string(pchName) == "keys_50mb") {
+        // 500,000 keys of 100 bytes a line.
+        std::string strText = "[S]\r\n";
+        char szLine[128];
+        for (int n = 0; n < 500000; ++n) {
+            std::snprintf(szLine, sizeof(szLine), "key%07d=%088d\r\n", n, n);
+            strText += szLine;
+        }
+        return strText;
+    }
+    // Ten million line ends.
+    return "[S]\r\nkey=0\r\n" + std::string(10 * 1024 * 1024, '\r');
+}
+
+void WriteWholeFlushed(const std::string& strPath, const std::string& strText) {
+    int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || write(fd, strText.data(), strText.size()) != static_cast<ssize_t>(strText.size()) || fsync(fd) != 0) {
+        Fail("cannot write " + strPath);
+    }
+    close(fd);
+}
+
+std::string ReadWholeFile(const std::string& strPath) {
+    int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot open " + strPath);
+    }
+    std::string strText;
+    char achChunk[65536];
+    ssize_t cbRead;
+    while ((cbRead = read(fd, achChunk, sizeof(achChunk))) > 0) {
+        strText.append(achChunk, static_cast<size_t>(cbRead));
+    }
+    close(fd);
+    return strText;
+}
+
+const char* const kBigFiles[] = {"keys_50mb", "line_ends_10mb"};
+const size_t kBigFileCount = sizeof(kBigFiles) / sizeof(kBigFiles[0]);
+
+void PrintBigFiles(const std::vector<double>& adWrite, const std::vector<double>& adReadWrite, std::ostream& out) {
+    out << "\nBig files: one WritePrivateProfileStringA against one read and one flushed write of the file\n";
+    out << "  file             write (ms)  read and write (ms)  ratio\n";
+    for (size_t n = 0; n < kBigFileCount; ++n) {
+        char szRow[160];
+        std::snprintf(szRow, sizeof(szRow), "  %-15s  %10.1f  %19.1f  %4.2fx\n", kBigFiles[n], adWrite[n] * 1e3,
+                      adReadWrite[n] * 1e3, adWrite[n] / adReadWrite[n]);
+        out << szRow;
+    }
 }
 
 }  // namespace
@@ -181,6 +247,30 @@ int RunBenchmark(int argc, char** argv) {
         }
     });
 
+    std::vector<BigFile> aBigFiles;
+    for (const char* pchName : kBigFiles) {
+        aBigFiles.push_back(BigFile{pchName, dir.File(std::string(pchName) + ".ini")});
+        WriteWholeFlushed(aBigFiles.back().strPath, BigFileText(pchName));
+    }
+    for (const BigFile& file : aBigFiles) {
+        const std::string* pstrPath = &file.strPath;
+        // Each write changes the file, also the first of each repetition: the value counts the writes.
+        Register(std::string("big_file_write/") + file.pchName, [pstrPath](benchmark::State& state) {
+            static unsigned long s_nWrites = 0;
+            for (auto _ : state) {
+                std::string strValue = "write " + std::to_string(++s_nWrites);
+                if (!WritePrivateProfileStringA("S", "key0000001", strValue.c_str(), pstrPath->c_str())) {
+                    Fail("cannot write " + *pstrPath);
+                }
+            }
+        });
+        Register(std::string("big_file_read_and_write/") + file.pchName, [pstrPath](benchmark::State& state) {
+            for (auto _ : state) {
+                WriteWholeFlushed(*pstrPath + ".copy", ReadWholeFile(*pstrPath));
+            }
+        });
+    }
+
     // Repetitions in a random order, so that a change in the machine's load
     // falls on every figure alike; each figure is the median. Later arguments win.
     std::vector<char*> apchArguments = {argv[0]};
@@ -225,6 +315,13 @@ int RunBenchmark(int argc, char** argv) {
     figures.dCallsWithDebuggerLines = reporter.Seconds("platform_calls_with_lines/debugger_output");
     RatiosOfFigures(figures);
     PrintTables(figures, std::cout);
+    std::vector<double> adWrite;
+    std::vector<double> adReadWrite;
+    for (const char* pchName : kBigFiles) {
+        adWrite.push_back(reporter.Seconds(std::string("big_file_write/") + pchName));
+        adReadWrite.push_back(reporter.Seconds(std::string("big_file_read_and_write/") + pchName));
+    }
+    PrintBigFiles(adWrite, adReadWrite, std::cout);
     return 0;
 }
 

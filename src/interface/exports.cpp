@@ -9,10 +9,10 @@
 #include "interface/export_call.h"
 #include "interface/last_error.h"
 #include "interface/process_objects.h"
-#include "platform/bounded_copy.h"
 #include "products/products_info.h"
 #include "settings/general_info.h"
 #include "settings/secret_settings.h"
+#include "text/bounded_copy.h"
 #include "trace/trace_log.h"
 
 #include <cstdio>

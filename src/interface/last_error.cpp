@@ -1,6 +1,6 @@
 #include "interface/last_error.h"
 
-#include "platform/bounded_copy.h"
+#include "text/bounded_copy.h"
 
 #include <cstdio>
 

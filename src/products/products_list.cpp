@@ -1,10 +1,10 @@
 #include "products/products_list.h"
 
 #include "kavori.h"
-#include "platform/bounded_copy.h"
 #include "products/product.h"
 #include "products/product_entries.h"
 #include "products/product_filter.h"
+#include "text/bounded_copy.h"
 #include "trace/trace_log.h"
 #include "trace/traced_call.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/short_copy.h"
 #include "settings/settings_memory.h"
+#include "text/short_copy.h"
 
 #include <cstring>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "trace/trace_log.h"
 
 #include "kavori_version.h"
-#include "platform/bounded_copy.h"
 #include "platform/unique_handle.h"
+#include "text/bounded_copy.h"
 #include "trace/trace_config.h"
 
 #include <cstdarg>

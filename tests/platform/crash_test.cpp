@@ -259,7 +259,11 @@ TEST(CrashTest, ANewWriterWithTheProcessIdOfADeadOneWrites) {
     }
     aEnvironment.push_back(&strAssignment[0]);
     aEnvironment.push_back(nullptr);
-    std::string strProgram = ProgramDirectory() + "/platform_tests";
+    // This very program: it runs in a build with the fast paths and in one without.
+    char szSelf[4096] = {};
+    ssize_t cchSelf = readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1);
+    ASSERT_GT(cchSelf, 0);
+    std::string strProgram(szSelf, static_cast<size_t>(cchSelf));
     char* apchArguments[] = {&strProgram[0], nullptr};
     int afdGate[2];
     ASSERT_EQ(pipe(afdGate), 0);

@@ -473,6 +473,31 @@ TEST_F(ProfileTest, WriteThroughSymbolicLinkChangesTheTarget) {
     EXPECT_EQ(ReadFileBytes(strTarget), "[S]\r\nk=2\r\n");
 }
 
+// Windows refuses every write to a file with the read-only attribute, which
+// Wine gives a file without its owner's write permission; a process that may
+// write anyway (the superuser) is refused too, and the file is kept.
+TEST_F(ProfileTest, ReadOnlyFileIsRefusedAndKept) {
+    const std::string strContent = "[S]\r\nk=1\r\n";
+    WriteIni(strContent);
+    ASSERT_EQ(chmod(Ini().c_str(), 0444), 0);
+    struct Case {
+        const char* pchKey;
+        const char* pchValue;
+    };
+    const Case cases[] = {{"k", "2"}, {"new", "v"}, {"k", nullptr}, {nullptr, nullptr}, {"k", "1"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(WritePrivateProfileStringA("S", c.pchKey, c.pchValue, Ini().c_str()))
+            << (c.pchKey != nullptr ? c.pchKey : "(null)") << " " << (c.pchValue != nullptr ? c.pchValue : "(null)");
+    }
+    EXPECT_EQ(ReadFileBytes(Ini()), strContent);
+    struct stat st;
+    ASSERT_EQ(stat(Ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(chmod(Ini().c_str(), 0644), 0);
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "2", Ini().c_str()));
+    EXPECT_EQ(Read("S", "k"), "2");
+}
+
 TEST_F(ProfileTest, WriteKeepsTheFileMode) {
     WriteIni("[S]\r\nk=1\r\n");
     ASSERT_EQ(chmod(Ini().c_str(), 0640), 0);

@@ -182,6 +182,10 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, Fi
     if (pIdentity != nullptr) {
         *pIdentity = IdentityOf(st);
     }
+    // Room for the whole file at once: a big file would otherwise be copied at every doubling.
+    if (st.st_size > 0) {
+        strContent.reserve(static_cast<size_t>(st.st_size));
+    }
     char achChunk[kReadChunk];
     for (;;) {
         ssize_t cbRead = read(fd, achChunk, sizeof(achChunk));
@@ -249,6 +253,14 @@ bool ReplaceFile(const std::string& strPath, const std::string& strContent, std:
     }
     unlink(strTemp.c_str());
     return false;
+}
+
+bool IsReadOnlyFile(const std::string& strPath) {
+    struct stat st;
+    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return (st.st_mode & S_IWUSR) == 0 || access(strPath.c_str(), W_OK) != 0;
 }
 
 std::string ResolveLinks(const std::string& strPath) {

@@ -50,6 +50,11 @@ ReadStatus ReadWholeFile(const std::string& strPath, std::string& strContent, Fi
 bool ReplaceFile(const std::string& strPath, const std::string& strContent,
                  std::optional<FileIdentity>* pWritten = nullptr);
 
+// A file that exists and may not be written: one without its owner's write
+// permission (the read-only attribute, as Wine shows it), or one this process
+// may not write.
+bool IsReadOnlyFile(const std::string& strPath);
+
 // The file a path names, with symbolic links followed, so that a replacement
 // changes the target and does not swap the link for a plain file.
 std::string ResolveLinks(const std::string& strPath);

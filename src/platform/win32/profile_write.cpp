@@ -157,11 +157,19 @@ BOOL WriteProfileSerialized(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue, L
     std::string strName = ProfileMutexName(pchFileName);
     if (strName.empty()) {
         // Nothing to serialise on; the system reports what is wrong with the name.
-        return WritePrivateProfileStringA(pchSection, pchKey, pchValue, pchFileName);
+        return WritePrivateProfileStringA(pchSection, pchKey, pchValue, pchFileName) &&
+                       ProfileHoldsWrite(pchSection, pchKey, pchValue, pchFileName)
+                   ? TRUE
+                   : FALSE;
     }
     HeldMutex mutex(strName);
     if (!mutex.IsHeld()) {
         return FALSE;
     }
-    return WritePrivateProfileStringA(pchSection, pchKey, pchValue, pchFileName);
+    // Read back under the mutex, before another writer of ours changes the file.
+    if (!WritePrivateProfileStringA(pchSection, pchKey, pchValue, pchFileName) ||
+        !ProfileHoldsWrite(pchSection, pchKey, pchValue, pchFileName)) {
+        return FALSE;
+    }
+    return TRUE;
 }

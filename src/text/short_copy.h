@@ -3,6 +3,8 @@
 // Every byte is loaded before any is stored, so the two ranges may overlap.
 #pragma once
 
+#include "platform/fast_paths.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +34,11 @@ inline void MoveEnds(char* pchTo, const char* pchFrom, size_t cb) {
 
 // cb bytes, 0 to kLongestShortMove.
 inline void MoveShort(char* pchTo, const char* pchFrom, size_t cb) {
+#if !KAVORI_FAST_PATHS
+    if (cb > 0) {
+        std::memmove(pchTo, pchFrom, cb);
+    }
+#else
     using namespace short_copy_detail;
     if (cb > 2 * sizeof(Bytes16)) {
         Bytes16 aHead[2];
@@ -55,4 +62,5 @@ inline void MoveShort(char* pchTo, const char* pchFrom, size_t cb) {
         pchTo[cb / 2] = chMiddle;
         pchTo[cb - 1] = chLast;
     }
+#endif
 }
