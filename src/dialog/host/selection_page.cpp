@@ -3,7 +3,7 @@
 #include "dialog/selection_page.h"
 
 #include "kavori.h"
-#include "platform/bounded_copy.h"
+#include "text/bounded_copy.h"
 
 LONG ShowSelectionPage(const SelectionPageRequest& request) {
     CopyBounded(request.pchFailure, request.cchFailure,

@@ -1,10 +1,10 @@
 #include "dialog/win32/sel_products_dlg.h"
 
 #include "kavori.h"
-#include "platform/bounded_copy.h"
 #include "products/product.h"
 #include "products/products_list.h"
 #include "settings/settings_repository.h"
+#include "text/bounded_copy.h"
 #include "trace/trace_log.h"
 #include "trace/traced_call.h"
 

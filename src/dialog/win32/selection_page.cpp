@@ -1,7 +1,7 @@
 #include "dialog/selection_page.h"
 
 #include "dialog/win32/sel_products_dlg.h"
-#include "platform/bounded_copy.h"
+#include "text/bounded_copy.h"
 
 LONG ShowSelectionPage(const SelectionPageRequest& request) {
     SelProductsParam param = {request.pProductsList, request.pGeneralSettings};
