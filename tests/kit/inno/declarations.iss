@@ -92,7 +92,7 @@ begin
   Say('GetGeneralSetting SuiteName: ' + IntToStr(Result1) + ' ' + IntToStr(Number) + ' ' + Bracketed(Text));
   Result1 := KAVORI_GetGeneralSetting(KAVORI_GENERAL_SetupMode, Number, Text);
   Say('GetGeneralSetting SetupMode: ' + IntToStr(Result1) + ' ' + IntToStr(Number) + ' ' + Bracketed(Text));
-  KAVORI_SetGeneralSetting(KAVORI_GENERAL_SuiteName, 0, 'Harbell "Next" (2), ''beta'' {app} {#KAVORI_PREFIX}');
+  KAVORI_SetGeneralSetting(KAVORI_GENERAL_SuiteName, 0, 'Harbell "Next" (2), ''beta'' {app} {{tmp}');
   Result1 := KAVORI_GetGeneralSetting(KAVORI_GENERAL_SuiteName, Number, Text);
   Say('SetGeneralSetting SuiteName, then Get: ' + IntToStr(Result1) + ' ' + Bracketed(Text));
   Result1 := KAVORI_SetGeneralSetting(KAVORI_GENERAL_SuiteName, 0, 'Harbell ' + Greek);
