@@ -1,6 +1,7 @@
 # The Inno Setup side of the kit, against an installed kavori tree (-DTREE=).
 #   -DMODE=build         compiles the example setup and the declarations setup with ISCC
 #   -DMODE=declarations  runs the declarations setup and compares its answers
+#   -DMODE=declarations_by_path  the same, built to load the library with KAVORI_Load
 #   -DMODE=silent        the example setup with /VERYSILENT: the whole flow without the page
 #   -DMODE=driven        the example setup worked by installer_user with real
 #                        clicks: Back from the page and on again, then Next
@@ -45,25 +46,35 @@ if(MODE STREQUAL "build")
         "${example}")
     run("ISCC declarations.iss" ${EMULATOR} "${ISCC}" /Q "/DKAVORI_PREFIX=${tree}" "/O${output_dir}" /Fdeclarations
         "${declarations_script}")
+    run("ISCC /DKAVORI_LOAD_BY_PATH declarations.iss" ${EMULATOR} "${ISCC}" /Q "/DKAVORI_PREFIX=${tree}"
+        /DKAVORI_LOAD_BY_PATH "/O${output_dir}" /Fdeclarations-by-path "${declarations_script}")
     return()
 endif()
 
-if(MODE STREQUAL "declarations")
+if(MODE MATCHES "^declarations")
     set(answers "${WORK_DIR}/declarations_output.txt")
     file(REMOVE "${answers}")
+    file(READ "${SOURCE_DIR}/tests/kit/inno/declarations_expected.txt" expected)
+    set(setup "${declarations}")
+    if(MODE STREQUAL "declarations_by_path")
+        # KAVORI_Load's answers, then the same as loaded by the files: form.
+        set(setup "${WORK_DIR}/declarations-by-path.exe")
+        file(READ "${SOURCE_DIR}/tests/kit/inno/declarations_by_path_expected.txt" loading)
+        string(PREPEND expected "${loading}")
+    endif()
     # The setup answers and then declines to install: Inno's exit code for a
     # setup whose start declined is 1.
-    execute_process(COMMAND ${EMULATOR} "${declarations}" /VERYSILENT /SUPPRESSMSGBOXES RESULT_VARIABLE result)
+    execute_process(COMMAND ${EMULATOR} "${setup}" /VERYSILENT /SUPPRESSMSGBOXES RESULT_VARIABLE result)
     if(NOT result EQUAL 1 OR NOT EXISTS "${answers}")
         message(FATAL_ERROR "the declarations setup ended with ${result} and left no answers")
     endif()
     file(READ "${answers}" actual)
-    file(READ "${SOURCE_DIR}/tests/kit/inno/declarations_expected.txt" expected)
     string(REPLACE "\r\n" "\n" actual "${actual}")
     string(REPLACE "\r\n" "\n" expected "${expected}")
     if(NOT actual STREQUAL expected)
-        execute_process(COMMAND diff -u "${SOURCE_DIR}/tests/kit/inno/declarations_expected.txt" "${answers}")
-        message(FATAL_ERROR "kavori.iss answered otherwise than declarations_expected.txt")
+        file(WRITE "${WORK_DIR}/declarations_expected_all.txt" "${expected}")
+        execute_process(COMMAND diff -u "${WORK_DIR}/declarations_expected_all.txt" "${answers}")
+        message(FATAL_ERROR "kavori.iss answered otherwise than expected")
     endif()
     return()
 endif()

@@ -3,7 +3,9 @@
 ; the setup: the test compares it with declarations_expected.txt. Texts with
 ; quotes, braces and nothing in them reach the library as they are; texts
 ; outside the ANSI code page are refused before it is called.
-;   ISCC /DKAVORI_PREFIX=<kavori tree> /O<dir> /F<name> declarations.iss
+;   ISCC /DKAVORI_PREFIX=<kavori tree> [/DKAVORI_LOAD_BY_PATH] /O<dir> /F<name> declarations.iss
+; With KAVORI_LOAD_BY_PATH it first loads the library with KAVORI_Load from a
+; directory outside the code page (declarations_by_path_expected.txt).
 #ifndef KAVORI_PREFIX
   #error Name the kavori tree: ISCC /DKAVORI_PREFIX=<directory> declarations.iss
 #endif
@@ -60,7 +62,11 @@ function InitializeSetup(): Boolean;
 var
   Result1, Number, Index, PageResult, Shown: Integer;
   Text, Greek, Long: String;
+  Module: THandle;
 begin
+  // Omega, mu, epsilon with tonos, gamma, alpha: mu and omega have look-alikes
+  // in western code pages, the others become '?'.
+  Greek := #$03A9 + #$03BC + #$03AD + #$03B3 + #$03B1;
   // A directory whose name holds an apostrophe and what looks like a constant.
   Dir := ExpandConstant('{tmp}') + '\it''s {app} (a) suite';
   ForceDirectories(Dir);
@@ -70,10 +76,21 @@ begin
   CopySuiteFile('plugins.ini');
   SetIniString('Suite Products', 'Product1Description', 'Harbell Broken', Dir + '\broken.ini');
   SetIniString('Harbell Broken', 'TargetDirectory', 'Broken', Dir + '\broken.ini');
-  // Omega, mu, epsilon with tonos, alpha: mu and omega have look-alikes in
-  // western code pages, the other two become '?'.
-  Greek := #$03A9 + #$03BC + #$03AD + #$03B3 + #$03B1;
 
+#ifdef KAVORI_LOAD_BY_PATH
+  Say('Load a bare name: ' + IntToStr(KAVORI_Load('kavori.dll')) + ' ' + Bracketed(KAVORI_GetLastErrorMessage()));
+  Say('Load a missing file: ' + IntToStr(KAVORI_Load(Dir + '\missing.dll')) + ' ' +
+      Bracketed(KAVORI_GetLastErrorMessage()));
+  ExtractTemporaryFile('kavori.dll');
+  ForceDirectories(Dir + '\' + Greek);
+  FileCopy(ExpandConstant('{tmp}\kavori.dll'), Dir + '\' + Greek + '\kavori.dll', False);
+  Module := KAVORI_Load(Dir + '\' + Greek + '\kavori.dll');
+  if (Module <> 0) and (Module = KAVORI_GetKavoriDllInstance()) then
+    Say('Load from a directory outside the code page: the module KAVORI_GetKavoriDllInstance names ' +
+        Bracketed(KAVORI_GetLastErrorMessage()))
+  else
+    Say('Load from a directory outside the code page: ' + IntToStr(Module));
+#endif
   Say('GetPhase: ' + IntToStr(KAVORI_GetPhase()));
   if KAVORI_GetKavoriDllInstance() <> 0 then
     Say('GetKavoriDllInstance: a module')
