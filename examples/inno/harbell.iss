@@ -245,11 +245,15 @@ end;
 // ---- the installation -------------------------------------------------------
 
 // Phase 4 and what the plug-ins read, written before anything is installed:
-// a call that fails stops the setup here, with nothing left behind.
+// a call that fails stops the setup here, with nothing left behind. The user
+// may go back from that and try again, so phase 4 is derived from phase 3
+// each time.
 function PrepareToInstall(var NeedsRestart: Boolean): String;
 var
   Index: Integer;
 begin
+  Failure := '';
+  Succeeded(KAVORI_SetPhase(KAVORI_PHASE_SELECTABLE, Count), 'KAVORI_SetPhase');
   if WizardSilent() then
     GiveInitialSelection();
   // This setup holds none of the chosen products back.
