@@ -12,13 +12,14 @@
 // It prints what a person would see of each page (title, rows with their
 // marks, the total, the state of Next) and the installer's exit code. It exits
 // with 0 when every step was done and the installer ended; with 1 otherwise,
-// and then it ends the installer itself.
+// and then it ends the installer itself, with every process it started.
 //
 // The installer's windows may belong to a process it started (a setup that
 // unpacks its wizard and runs it), and the wizard's Next button is the one
 // with ID 1 or, where the buttons carry no IDs, the one labelled Next.
 #include <windows.h>
 
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include "mouse_input.h"
@@ -307,23 +308,24 @@ private:
 };
 
 // One argument of a command line, quoted as the C runtime splits it again.
-std::string Quoted(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+// Wide, so that a path outside the ANSI code page reaches the installer whole.
+std::wstring Quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
         return argument;
     }
-    std::string quoted = "\"";
+    std::wstring quoted = L"\"";
     size_t nBackslashes = 0;
-    for (char ch : argument) {
-        if (ch == '\\') {
+    for (wchar_t ch : argument) {
+        if (ch == L'\\') {
             ++nBackslashes;
             continue;
         }
-        quoted.append(ch == '"' ? nBackslashes * 2 + 1 : nBackslashes, '\\');
+        quoted.append(ch == L'"' ? nBackslashes * 2 + 1 : nBackslashes, L'\\');
         nBackslashes = 0;
         quoted += ch;
     }
-    quoted.append(nBackslashes * 2, '\\');
-    return quoted + "\"";
+    quoted.append(nBackslashes * 2, L'\\');
+    return quoted + L"\"";
 }
 
 }  // namespace
@@ -340,15 +342,23 @@ int main(int argc, char** argv) {
         std::printf("usage: installer_user STEP... -- INSTALLER [ARGUMENT...]\n");
         return 1;
     }
-    std::string commandLine;
-    for (int i = nCommand + 1; i < argc; ++i) {
-        commandLine += (commandLine.empty() ? "" : " ") + Quoted(argv[i]);
+    // The same arguments as the system split them, in Unicode.
+    int nWide = 0;
+    LPWSTR* argvWide = CommandLineToArgvW(GetCommandLineW(), &nWide);
+    if (argvWide == nullptr || nWide != argc) {
+        std::printf("Cannot read the command line.\n");
+        return 1;
     }
-    STARTUPINFOA startup = {};
+    std::wstring commandLine;
+    for (int i = nCommand + 1; i < argc; ++i) {
+        commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(argvWide[i]);
+    }
+    LocalFree(argvWide);
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("Cannot start %s (error %lu).\n", commandLine.c_str(), GetLastError());
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("Cannot start %s (error %lu).\n", argv[nCommand + 1], GetLastError());
         return 1;
     }
     InstallerUser user(process);
@@ -358,7 +368,14 @@ int main(int argc, char** argv) {
     }
     if (!bDone || WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
         std::printf(bDone ? "The installer did not end.\n" : "The user gives up and ends the installer.\n");
-        TerminateProcess(process.hProcess, 1);
+        // The wizard may run in a process the installer started.
+        for (DWORD dwProcessId : InstallerProcesses(process.dwProcessId)) {
+            HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwProcessId);
+            if (hProcess != nullptr) {
+                TerminateProcess(hProcess, 1);
+                CloseHandle(hProcess);
+            }
+        }
         bDone = false;
     } else {
         DWORD dwExitCode = 0;
