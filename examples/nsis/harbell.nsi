@@ -17,8 +17,17 @@
 ; suite's initial selection decides. What it leaves in the destination:
 ; a directory per product installed, and Setup\ with the suite's setup files as
 ; the installation wrote them, for the products' plug-ins to read.
+;
+; It is a Unicode installer; -DANSI_INSTALLER makes an ANSI one. A Unicode
+; installer stops with kavori.nsh's message, before it installs anything,
+; where a path it would hand the library has a character outside the ANSI
+; code page.
 
-Unicode false
+!ifdef ANSI_INSTALLER
+    Unicode false
+!else
+    Unicode true
+!endif
 
 !ifndef KAVORI_PREFIX
     !error "Name the kavori tree: makensis -DKAVORI_PREFIX=<directory> harbell.nsi"
@@ -217,17 +226,16 @@ Section "Harbell"
     !insertmacro CheckKavori "KAVORI_NextPhase"
 
     ; Each plug-in finds where its product goes in its section of plugins.ini.
+    ; Everything is written before anything is made, so that a refusal stops
+    ; the installation with nothing left behind.
     StrCpy $Index 0
     ${While} $Index < $Count
         !insertmacro ProductText ${KAVORI_PRODUCT_TargetDirectory}
         StrCpy $0 "$INSTDIR\$Text"
-        CreateDirectory $0
         !insertmacro KAVORI_SetProductSetting $Index ${KAVORI_PRODUCT_InstallationDirectory} 0 $0 $Result
         !insertmacro CheckKavori "KAVORI_SetProductSetting"
         !insertmacro KAVORI_WriteProductSetting $Index ${KAVORI_PRODUCT_InstallationDirectory} $Result
         !insertmacro CheckKavori "KAVORI_WriteProductSetting"
-        !insertmacro ProductText ${KAVORI_PRODUCT_DisplayName}
-        DetailPrint "$Text: $0"
         IntOp $Index $Index + 1
     ${EndWhile}
     !insertmacro KAVORI_SetGeneralSetting ${KAVORI_GENERAL_DestinationPath} 0 $INSTDIR $Result
@@ -235,6 +243,15 @@ Section "Harbell"
     !insertmacro KAVORI_WriteGeneralSetting ${KAVORI_GENERAL_DestinationPath} $Result
     !insertmacro CheckKavori "KAVORI_WriteGeneralSetting"
 
+    StrCpy $Index 0
+    ${While} $Index < $Count
+        !insertmacro ProductText ${KAVORI_PRODUCT_InstallationDirectory}
+        StrCpy $0 $Text
+        CreateDirectory $0
+        !insertmacro ProductText ${KAVORI_PRODUCT_DisplayName}
+        DetailPrint "$Text: $0"
+        IntOp $Index $Index + 1
+    ${EndWhile}
     CreateDirectory "$INSTDIR\Setup"
     CopyFiles /SILENT "$PLUGINSDIR\*.ini" "$INSTDIR\Setup"
     !insertmacro KAVORI_DestroyInfo

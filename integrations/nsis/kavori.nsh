@@ -1,8 +1,14 @@
 ; kavori.nsh - kavori.dll for NSIS installers.
 ;
 ; One macro for each function of kavori.dll, called through the System
-; plug-in with the C calling convention. For ANSI installers (Unicode false):
-; every text goes to the library as an ANSI string.
+; plug-in with the C calling convention. For ANSI installers (Unicode false)
+; and Unicode ones (Unicode true) alike: every text goes to the library as an
+; ANSI string. In a Unicode installer each text is checked first: one with a
+; character outside the system's ANSI code page (which would otherwise arrive
+; as '?' or as a look-alike letter) is refused, the library is not called, the
+; macro's result is ${KAVORI_INVALID_PARAMETER} (its counts and indexes 0),
+; and KAVORI_GetLastErrorMessage says which function and which text. Texts the
+; library hands back come back as they were in both kinds of installer.
 ;
 ;   !include "kavori.nsh"
 ;   InitPluginsDir
@@ -179,6 +185,56 @@
 !define KAVORI_PRODUCT_SystemChanged 0x2022D
 !define KAVORI_PRODUCT_InitialSelected 0x2022E
 
+; ---- the kit's own helpers (Unicode installers) ---------------------------
+
+!ifdef NSIS_UNICODE
+; Converts without a look-alike letter, so that a character the code page
+; lacks shows as the default character.
+!define _KAVORI_WC_NO_BEST_FIT_CHARS 0x400
+!define _KAVORI_CP_UTF8 65001
+
+; The refusal of the last call the kit refused; empty after a call it made.
+!macro _KAVORI_DECLARE
+    !ifndef _KAVORI_DECLARED
+        !define _KAVORI_DECLARED
+        Var /GLOBAL KavoriRefusal
+    !endif
+!macroend
+
+; Before a call that returns a result, as the library clears its message.
+!macro _KAVORI_BEGIN
+    !insertmacro _KAVORI_DECLARE
+    StrCpy $KavoriRefusal ""
+!macroend
+
+; Refuses TEXT unless every character of it has its exact form in the ANSI
+; code page. Registers are kept.
+!macro _KAVORI_CHECK_TEXT FUNCTION TEXT
+    ${If} $KavoriRefusal == ""
+        Push $0
+        Push $1
+        Push $2
+        StrCpy $2 "${TEXT}"
+        StrCpy $0 0
+        System::Call 'kernel32::WideCharToMultiByte(i 0, i ${_KAVORI_WC_NO_BEST_FIT_CHARS}, w r2, i -1, p 0, i 0, p 0, *i .r0) i .r1'
+        ${If} $1 == 0
+            ; Code pages that take no flags: UTF-8 carries every text.
+            System::Call 'kernel32::GetACP() i .r1'
+            ${If} $1 != ${_KAVORI_CP_UTF8}
+                StrCpy $0 1
+            ${EndIf}
+        ${EndIf}
+        ${If} $0 != 0
+            System::Call 'kernel32::GetACP() i .r1'
+            StrCpy $KavoriRefusal `${FUNCTION}: the text "$2" has characters outside the ANSI code page of this system ($1), and kavori.dll takes ANSI texts only; it was not called.`
+        ${EndIf}
+        Pop $2
+        Pop $1
+        Pop $0
+    ${EndIf}
+!macroend
+!endif
+
 ; ---- loading ------------------------------------------------------------------
 
 ; KAVORI_Load PATH HANDLE
@@ -186,11 +242,16 @@
 ;   copy the installer controls (extracted to $PLUGINSDIR): a bare name would
 ;   make the system search for the file, the installer's own directory first.
 ;   The library stays loaded until the installer ends, and with it its state.
+;   A Unicode installer loads it by its wide path, so any path will do.
 ;   in  PATH    full path of kavori.dll
 ;   out HANDLE  the module handle; 0 when the library could not be loaded
 !macro KAVORI_Load PATH HANDLE
     Push "${PATH}"
+!ifdef NSIS_UNICODE
+    System::Call 'kernel32::LoadLibraryW(w s) p .s'
+!else
     System::Call 'kernel32::LoadLibraryA(m s) p .s'
+!endif
     Pop ${HANDLE}
 !macroend
 
@@ -202,10 +263,21 @@
 ;   in  PATH2   full path of the second general INI file ([Harbell common], [Silent Setup])
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 !macro KAVORI_InitializeGeneralInfo PATH1 PATH2 RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_InitializeGeneralInfo "${PATH1}"
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_InitializeGeneralInfo "${PATH2}"
+    ${If} $KavoriRefusal == ""
+    !endif
     Push "${PATH2}"
     Push "${PATH1}"
     System::Call '${KAVORI_MODULE}::KAVORI_InitializeGeneralInfo(m s, m s) i .s ? c'
     Pop ${RESULT}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_InitializeProductInfo PATH1 PATH2 RESULT COUNT
@@ -215,11 +287,23 @@
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 ;   out COUNT   the number of products; 0 when the call fails
 !macro KAVORI_InitializeProductInfo PATH1 PATH2 RESULT COUNT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_InitializeProductInfo "${PATH1}"
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_InitializeProductInfo "${PATH2}"
+    ${If} $KavoriRefusal == ""
+    !endif
     Push "${PATH2}"
     Push "${PATH1}"
     System::Call '${KAVORI_MODULE}::KAVORI_InitializeProductInfo(m s, m s, *i .s) i .s ? c'
     Pop ${RESULT}
     Pop ${COUNT}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+        StrCpy ${COUNT} 0
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_DestroyInfo
@@ -236,6 +320,9 @@
 ;   out RESULT  ${KAVORI_OK}, or ${KAVORI_PHASE_REFUSED} for a phase not reached
 ;   out COUNT   the number of products of that phase; 0 when refused
 !macro KAVORI_SetPhase PHASE RESULT COUNT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${PHASE}"
     System::Call '${KAVORI_MODULE}::KAVORI_SetPhase(i s, *i .s) i .s ? c'
     Pop ${RESULT}
@@ -255,6 +342,9 @@
 ;   out RESULT  ${KAVORI_OK}, or ${KAVORI_PHASE_REFUSED} in phase 0 and phase 4
 ;   out COUNT   the number of products of the new phase; 0 when refused
 !macro KAVORI_NextPhase RESULT COUNT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     System::Call '${KAVORI_MODULE}::KAVORI_NextPhase(*i .s) i .s ? c'
     Pop ${RESULT}
     Pop ${COUNT}
@@ -276,6 +366,12 @@
 ;               ${KAVORI_PAGE_NOT_SHOWN}; 0 outside phase 3
 ;   out COUNT   the number of products of phase 3; 0 when RESULT is not ${KAVORI_OK}
 !macro KAVORI_ShowSelProdDialog MODULE PARENT CAPTION BITMAP RESULT PAGE COUNT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_ShowSelProdDialog "${MODULE}"
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_ShowSelProdDialog "${CAPTION}"
+    ${If} $KavoriRefusal == ""
+    !endif
     ${If} "${CAPTION}" == ""
         Push "${BITMAP}"
         Push "${PARENT}"
@@ -291,6 +387,13 @@
     Pop ${RESULT}
     Pop ${PAGE}
     Pop ${COUNT}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+        StrCpy ${PAGE} 0
+        StrCpy ${COUNT} 0
+    ${EndIf}
+    !endif
 !macroend
 
 ; ---- product settings, by position in the current phase's list --------------------
@@ -301,10 +404,21 @@
 ;   out RESULT  ${KAVORI_OK}, or ${KAVORI_NO_SUCH_PRODUCT}
 ;   out INDEX   its 0-based position in the current phase's list; 0 when not found
 !macro KAVORI_GetProductIndex NAME RESULT INDEX
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_GetProductIndex "${NAME}"
+    ${If} $KavoriRefusal == ""
+    !endif
     Push "${NAME}"
     System::Call '${KAVORI_MODULE}::KAVORI_GetProductIndex(m s, *i .s) i .s ? c'
     Pop ${RESULT}
     Pop ${INDEX}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+        StrCpy ${INDEX} 0
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_GetProductSetting PRODUCT ID RESULT NUMBER TEXT
@@ -316,6 +430,9 @@
 ;   out NUMBER  the value of an integer setting; 0 for a text setting
 ;   out TEXT    the value of a text setting; empty for an integer setting
 !macro KAVORI_GetProductSetting PRODUCT ID RESULT NUMBER TEXT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     Push "${PRODUCT}"
     System::Call '${KAVORI_MODULE}::KAVORI_GetProductSetting(i s, i s, *i .s, m .s, i ${NSIS_MAX_STRLEN}) i .s ? c'
@@ -332,12 +449,22 @@
 ;   in  TEXT    the value for a text setting (ignored for an integer setting)
 ;   out RESULT  ${KAVORI_OK}, ${KAVORI_NO_SUCH_PRODUCT} or ${KAVORI_REFUSED}
 !macro KAVORI_SetProductSetting PRODUCT ID NUMBER TEXT RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_SetProductSetting "${TEXT}"
+    ${If} $KavoriRefusal == ""
+    !endif
     Push "${TEXT}"
     Push "${NUMBER}"
     Push "${ID}"
     Push "${PRODUCT}"
     System::Call '${KAVORI_MODULE}::KAVORI_SetProductSetting(i s, i s, i s, m s) i .s ? c'
     Pop ${RESULT}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_DeleteProductSetting PRODUCT ID RESULT
@@ -346,6 +473,9 @@
 ;   in  ID      a ${KAVORI_PRODUCT_...} identifier
 ;   out RESULT  ${KAVORI_OK}, ${KAVORI_NO_SUCH_PRODUCT} or ${KAVORI_REFUSED}
 !macro KAVORI_DeleteProductSetting PRODUCT ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     Push "${PRODUCT}"
     System::Call '${KAVORI_MODULE}::KAVORI_DeleteProductSetting(i s, i s) i .s ? c'
@@ -358,6 +488,9 @@
 ;   in  ID      a ${KAVORI_PRODUCT_...} identifier
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 !macro KAVORI_ReadProductSetting PRODUCT ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     Push "${PRODUCT}"
     System::Call '${KAVORI_MODULE}::KAVORI_ReadProductSetting(i s, i s) i .s ? c'
@@ -370,6 +503,9 @@
 ;   in  ID      a ${KAVORI_PRODUCT_...} identifier
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 !macro KAVORI_WriteProductSetting PRODUCT ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     Push "${PRODUCT}"
     System::Call '${KAVORI_MODULE}::KAVORI_WriteProductSetting(i s, i s) i .s ? c'
@@ -386,6 +522,9 @@
 ;   out NUMBER  the value of an integer setting; 0 for a text setting
 ;   out TEXT    the value of a text setting; empty for an integer setting
 !macro KAVORI_GetGeneralSetting ID RESULT NUMBER TEXT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     System::Call '${KAVORI_MODULE}::KAVORI_GetGeneralSetting(i s, *i .s, m .s, i ${NSIS_MAX_STRLEN}) i .s ? c'
     Pop ${RESULT}
@@ -400,11 +539,21 @@
 ;   in  TEXT    the value for a text setting (ignored for an integer setting)
 ;   out RESULT  ${KAVORI_OK} or ${KAVORI_REFUSED}
 !macro KAVORI_SetGeneralSetting ID NUMBER TEXT RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !insertmacro _KAVORI_CHECK_TEXT KAVORI_SetGeneralSetting "${TEXT}"
+    ${If} $KavoriRefusal == ""
+    !endif
     Push "${TEXT}"
     Push "${NUMBER}"
     Push "${ID}"
     System::Call '${KAVORI_MODULE}::KAVORI_SetGeneralSetting(i s, i s, m s) i .s ? c'
     Pop ${RESULT}
+    !ifdef NSIS_UNICODE
+    ${Else}
+        StrCpy ${RESULT} ${KAVORI_INVALID_PARAMETER}
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_DeleteGeneralSetting ID RESULT
@@ -412,6 +561,9 @@
 ;   in  ID      a ${KAVORI_GENERAL_...} identifier
 ;   out RESULT  ${KAVORI_OK} or ${KAVORI_REFUSED}
 !macro KAVORI_DeleteGeneralSetting ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     System::Call '${KAVORI_MODULE}::KAVORI_DeleteGeneralSetting(i s) i .s ? c'
     Pop ${RESULT}
@@ -422,6 +574,9 @@
 ;   in  ID      a ${KAVORI_GENERAL_...} identifier
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 !macro KAVORI_ReadGeneralSetting ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     System::Call '${KAVORI_MODULE}::KAVORI_ReadGeneralSetting(i s) i .s ? c'
     Pop ${RESULT}
@@ -432,6 +587,9 @@
 ;   in  ID      a ${KAVORI_GENERAL_...} identifier
 ;   out RESULT  a KAVORI_ result code; on failure KAVORI_GetLastErrorMessage tells why
 !macro KAVORI_WriteGeneralSetting ID RESULT
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_BEGIN
+    !endif
     Push "${ID}"
     System::Call '${KAVORI_MODULE}::KAVORI_WriteGeneralSetting(i s) i .s ? c'
     Pop ${RESULT}
@@ -440,11 +598,21 @@
 ; ---- diagnostics -----------------------------------------------------------------
 
 ; KAVORI_GetLastErrorMessage MESSAGE
-;   out MESSAGE the message of the last failed call; empty after a call that
+;   out MESSAGE the message of the last failed call: the kit's own when it
+;               refused the call, else the library's; empty after a call that
 ;               succeeded or failed without one
 !macro KAVORI_GetLastErrorMessage MESSAGE
+    !ifdef NSIS_UNICODE
+    !insertmacro _KAVORI_DECLARE
+    ${If} $KavoriRefusal != ""
+        StrCpy ${MESSAGE} $KavoriRefusal
+    ${Else}
+    !endif
     System::Call '${KAVORI_MODULE}::KAVORI_GetLastErrorMessage(m .s, i ${NSIS_MAX_STRLEN}) ? c'
     Pop ${MESSAGE}
+    !ifdef NSIS_UNICODE
+    ${EndIf}
+    !endif
 !macroend
 
 ; KAVORI_StartDebugLogging

@@ -12,11 +12,19 @@
 // It prints what a person would see of each page (title, rows with their
 // marks, the total, the state of Next) and the installer's exit code. It exits
 // with 0 when every step was done and the installer ended; with 1 otherwise,
-// and then it ends the installer itself.
+// and then it ends the installer itself, with every process it started.
+//
+// The installer's windows may belong to a process it started (a setup that
+// unpacks its wizard and runs it), and the wizard's Next button is the one
+// with ID 1 or, where the buttons carry no IDs, the one labelled Next.
 #include <windows.h>
+
+#include <shellapi.h>
+#include <tlhelp32.h>
 
 #include "mouse_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,8 +43,64 @@ constexpr DWORD kPollMs = 50;
 // Time for a click to be handled, and for a window to settle before one.
 constexpr DWORD kSettleMs = 250;
 
+// "&Next >" or "&Next", as the wizard's style has it.
+bool IsNextLabel(const char* pchText) {
+    std::string label;
+    for (const char* pch = pchText; *pch != '\0'; ++pch) {
+        if (*pch != '&') {
+            label += *pch;
+        }
+    }
+    return label == "Next" || label == "Next >";
+}
+
+// The installer's process and every process it started, and theirs.
+std::vector<DWORD> InstallerProcesses(DWORD dwProcessId) {
+    std::vector<DWORD> processes = {dwProcessId};
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnapshot == INVALID_HANDLE_VALUE) {
+        return processes;
+    }
+    std::vector<PROCESSENTRY32> entries;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL bMore = Process32First(hSnapshot, &entry); bMore; bMore = Process32Next(hSnapshot, &entry)) {
+        entries.push_back(entry);
+    }
+    CloseHandle(hSnapshot);
+    for (size_t i = 0; i < processes.size(); ++i) {
+        for (const PROCESSENTRY32& candidate : entries) {
+            if (candidate.th32ParentProcessID == processes[i] && candidate.th32ProcessID != processes[i] &&
+                std::find(processes.begin(), processes.end(), candidate.th32ProcessID) == processes.end()) {
+                processes.push_back(candidate.th32ProcessID);
+            }
+        }
+    }
+    return processes;
+}
+
+BOOL CALLBACK FindNextLabel(HWND hwnd, LPARAM lParam) {
+    char szClass[64] = {};
+    GetClassNameA(hwnd, szClass, sizeof(szClass));
+    char szText[64] = {};
+    GetWindowTextA(hwnd, szText, sizeof(szText));
+    if (std::strstr(szClass, "Button") != nullptr && IsNextLabel(szText) && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WizardNextButton(HWND hwndWizard) {
+    HWND hwndNext = GetDlgItem(hwndWizard, kWizardNext);
+    if (hwndNext == nullptr) {
+        EnumChildWindows(hwndWizard, &FindNextLabel, reinterpret_cast<LPARAM>(&hwndNext));
+    }
+    return hwndNext;
+}
+
 struct Search {
-    DWORD dwProcessId;
+    std::vector<DWORD> processes;
     bool bPage;
     HWND hwndFound;
 };
@@ -47,11 +111,12 @@ BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lParam) {
     Search* pSearch = reinterpret_cast<Search*>(lParam);
     DWORD dwProcessId = 0;
     GetWindowThreadProcessId(hwnd, &dwProcessId);
-    if (dwProcessId != pSearch->dwProcessId || !IsWindowVisible(hwnd)) {
+    if (std::find(pSearch->processes.begin(), pSearch->processes.end(), dwProcessId) == pSearch->processes.end() ||
+        !IsWindowVisible(hwnd)) {
         return TRUE;
     }
     bool bPage = GetDlgItem(hwnd, kListControl) != nullptr;
-    bool bWizard = !bPage && GetDlgItem(hwnd, kWizardNext) != nullptr;
+    bool bWizard = !bPage && WizardNextButton(hwnd) != nullptr;
     if ((pSearch->bPage && bPage) || (!pSearch->bPage && bWizard)) {
         pSearch->hwndFound = hwnd;
         return FALSE;
@@ -60,7 +125,7 @@ BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lParam) {
 }
 
 HWND FindInstallerWindow(DWORD dwProcessId, bool bPage) {
-    Search search = {dwProcessId, bPage, nullptr};
+    Search search = {InstallerProcesses(dwProcessId), bPage, nullptr};
     EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&search));
     return search.hwndFound;
 }
@@ -136,7 +201,7 @@ private:
         while (GetTickCount() - dwStart < kWaitMs && !Ended()) {
             HWND hwndWizard = FindInstallerWindow(process.dwProcessId, false);
             bool bWaiting = hwndWizard != nullptr && IsWindowEnabled(hwndWizard) &&
-                            IsWindowEnabled(GetDlgItem(hwndWizard, kWizardNext)) &&
+                            IsWindowEnabled(WizardNextButton(hwndWizard)) &&
                             FindInstallerWindow(process.dwProcessId, true) == nullptr;
             nSteady = bWaiting ? nSteady + 1 : 0;
             if (nSteady * kPollMs >= kSettleMs) {
@@ -175,7 +240,10 @@ private:
         }
         std::printf("The user clicks the wizard's Next.\n");
         SetForegroundWindow(hwndWizard);
-        ClickControl(hwndWizard, kWizardNext);
+        HWND hwndNext = WizardNextButton(hwndWizard);
+        RECT rect;
+        GetClientRect(hwndNext, &rect);
+        ClickAt(hwndNext, rect);
         return true;
     }
 
@@ -240,23 +308,24 @@ private:
 };
 
 // One argument of a command line, quoted as the C runtime splits it again.
-std::string Quoted(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+// Wide, so that a path outside the ANSI code page reaches the installer whole.
+std::wstring Quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
         return argument;
     }
-    std::string quoted = "\"";
+    std::wstring quoted = L"\"";
     size_t nBackslashes = 0;
-    for (char ch : argument) {
-        if (ch == '\\') {
+    for (wchar_t ch : argument) {
+        if (ch == L'\\') {
             ++nBackslashes;
             continue;
         }
-        quoted.append(ch == '"' ? nBackslashes * 2 + 1 : nBackslashes, '\\');
+        quoted.append(ch == L'"' ? nBackslashes * 2 + 1 : nBackslashes, L'\\');
         nBackslashes = 0;
         quoted += ch;
     }
-    quoted.append(nBackslashes * 2, '\\');
-    return quoted + "\"";
+    quoted.append(nBackslashes * 2, L'\\');
+    return quoted + L"\"";
 }
 
 }  // namespace
@@ -273,15 +342,23 @@ int main(int argc, char** argv) {
         std::printf("usage: installer_user STEP... -- INSTALLER [ARGUMENT...]\n");
         return 1;
     }
-    std::string commandLine;
-    for (int i = nCommand + 1; i < argc; ++i) {
-        commandLine += (commandLine.empty() ? "" : " ") + Quoted(argv[i]);
+    // The same arguments as the system split them, in Unicode.
+    int nWide = 0;
+    LPWSTR* argvWide = CommandLineToArgvW(GetCommandLineW(), &nWide);
+    if (argvWide == nullptr || nWide != argc) {
+        std::printf("Cannot read the command line.\n");
+        return 1;
     }
-    STARTUPINFOA startup = {};
+    std::wstring commandLine;
+    for (int i = nCommand + 1; i < argc; ++i) {
+        commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(argvWide[i]);
+    }
+    LocalFree(argvWide);
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("Cannot start %s (error %lu).\n", commandLine.c_str(), GetLastError());
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("Cannot start %s (error %lu).\n", argv[nCommand + 1], GetLastError());
         return 1;
     }
     InstallerUser user(process);
@@ -291,7 +368,14 @@ int main(int argc, char** argv) {
     }
     if (!bDone || WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
         std::printf(bDone ? "The installer did not end.\n" : "The user gives up and ends the installer.\n");
-        TerminateProcess(process.hProcess, 1);
+        // The wizard may run in a process the installer started.
+        for (DWORD dwProcessId : InstallerProcesses(process.dwProcessId)) {
+            HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwProcessId);
+            if (hProcess != nullptr) {
+                TerminateProcess(hProcess, 1);
+                CloseHandle(hProcess);
+            }
+        }
         bDone = false;
     } else {
         DWORD dwExitCode = 0;

@@ -26,12 +26,14 @@ set(layout
     lib/cmake/kavori/kavoriConfigVersion.cmake
     lib/kavori.lib
     lib/libkavori.dll.a
+    share/kavori/examples/inno/harbell.iss
     share/kavori/examples/nsis/harbell.nsi
     share/kavori/examples/suite/harbell.ini
     share/kavori/examples/suite/hbsetup.ini
     share/kavori/examples/suite/plugins.ini
     share/kavori/examples/suite/products.ini
     share/kavori/cmake/mingw-i686.cmake
+    share/kavori/kavori.iss
     share/kavori/kavori.nsh
     share/kavori/resources/kavori_sample_res.dll
     share/kavori/resources/kavori_sample_res.rc

@@ -1,16 +1,25 @@
 # The NSIS side of the kit, against an installed kavori tree (-DTREE=).
-#   -DMODE=build    builds the example installer and the macro test installer
-#                   with makensis, warnings as errors
-#   -DMODE=macros   runs the macro test installer and compares its answers
-#   -DMODE=silent   the example installer with /S: the whole flow without the page
-#   -DMODE=driven   the example installer worked by installer_user with real
-#                   clicks: Back from the page and on again, then Next
-#   -DMODE=cancel   the same, leaving the page with Cancel
+#   -DMODE=build           builds the example installer, Unicode and ANSI, and the
+#                          macro test installer, ANSI and Unicode, with makensis,
+#                          warnings as errors
+#   -DMODE=macros          runs the ANSI macro test installer and compares its answers
+#   -DMODE=macros_unicode  the same for the Unicode one, with texts outside the code page
+#   -DMODE=silent          the example installer with /S: the whole flow without the page
+#   -DMODE=driven          the example installer worked by installer_user with real
+#                          clicks: Back from the page and on again, then Next
+#   -DMODE=cancel          the same, leaving the page with Cancel
+#   -DMODE=silent_ansi, driven_ansi  silent and driven with the ANSI example installer
+#   -DMODE=refused         /S into a destination outside the ANSI code page
 # with -DWORK_DIR= (shared by the modes) -DSOURCE_DIR= and, per mode,
 # -DTREE= -DMAKENSIS= (build), -DEMULATOR= (runs), -DINSTALLER_USER= (driven, cancel).
 cmake_policy(VERSION 3.21)
+include("${CMAKE_CURRENT_LIST_DIR}/installation_check.cmake")
 set(harbell "${WORK_DIR}/harbell-setup.exe")
+set(harbell_ansi "${WORK_DIR}/harbell-setup-ansi.exe")
 set(macros "${WORK_DIR}/macros.exe")
+set(macros_unicode "${WORK_DIR}/macros-unicode.exe")
+# Texts outside the code page answer alike on every machine.
+set(ENV{LC_ALL} C.UTF-8)
 
 function(run what)
     execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
@@ -29,22 +38,35 @@ if(MODE STREQUAL "build")
     file(MAKE_DIRECTORY "${WORK_DIR}")
     run("makensis harbell.nsi" "${MAKENSIS}" -V2 -WX "-DKAVORI_PREFIX=${TREE}" "-DOUTFILE=${harbell}"
         "${TREE}/share/kavori/examples/nsis/harbell.nsi")
+    run("makensis -DANSI_INSTALLER harbell.nsi" "${MAKENSIS}" -V2 -WX "-DKAVORI_PREFIX=${TREE}" -DANSI_INSTALLER
+        "-DOUTFILE=${harbell_ansi}" "${TREE}/share/kavori/examples/nsis/harbell.nsi")
     run("makensis macros.nsi" "${MAKENSIS}" -V2 -WX "-DKAVORI_PREFIX=${TREE}" "-DOUTFILE=${macros}"
         "${SOURCE_DIR}/tests/kit/nsis/macros.nsi")
+    run("makensis -DUNICODE_INSTALLER macros.nsi" "${MAKENSIS}" -V2 -WX "-DKAVORI_PREFIX=${TREE}" -DUNICODE_INSTALLER
+        "-DOUTFILE=${macros_unicode}" "${SOURCE_DIR}/tests/kit/nsis/macros.nsi")
     return()
 endif()
 
-if(MODE STREQUAL "macros")
+if(MODE MATCHES "^macros")
     file(REMOVE "${WORK_DIR}/macros_output.txt")
-    run("the macro test installer" ${EMULATOR} "${macros}")
-    file(READ "${WORK_DIR}/macros_output.txt" actual)
-    string(REPLACE "\r\n" "\n" actual "${actual}")
     file(READ "${SOURCE_DIR}/tests/kit/nsis/macros_expected.txt" expected)
+    if(MODE STREQUAL "macros")
+        run("the macro test installer" ${EMULATOR} "${macros}")
+        file(READ "${WORK_DIR}/macros_output.txt" actual)
+    else()
+        # The same answers, then those of the texts only a Unicode installer has.
+        run("the Unicode macro test installer" ${EMULATOR} "${macros_unicode}")
+        run("iconv" iconv -f UTF-16LE -t UTF-8 "${WORK_DIR}/macros_output.txt")
+        set(actual "${output}")
+        file(READ "${SOURCE_DIR}/tests/kit/nsis/macros_unicode_expected.txt" unicode_expected)
+        string(APPEND expected "${unicode_expected}")
+    endif()
+    string(REPLACE "\r\n" "\n" actual "${actual}")
     if(NOT actual STREQUAL expected)
+        file(WRITE "${WORK_DIR}/macros_expected_all.txt" "${expected}")
         file(WRITE "${WORK_DIR}/macros_actual.txt" "${actual}")
-        execute_process(COMMAND diff -u "${SOURCE_DIR}/tests/kit/nsis/macros_expected.txt"
-                                "${WORK_DIR}/macros_actual.txt")
-        message(FATAL_ERROR "the macros answered otherwise than macros_expected.txt")
+        execute_process(COMMAND diff -u "${WORK_DIR}/macros_expected_all.txt" "${WORK_DIR}/macros_actual.txt")
+        message(FATAL_ERROR "the macros answered otherwise than expected")
     endif()
     return()
 endif()
@@ -54,21 +76,26 @@ endif()
 # drive Z:, which is the root of the file system.
 set(scenario "${WORK_DIR}/${MODE}")
 set(destination "${scenario}/Harbell")
+if(MODE STREQUAL "refused")
+    # Omega, mu, epsilon with tonos, gamma, alpha.
+    string(ASCII 206 169 206 188 206 173 206 179 206 177 greek)
+    set(destination "${scenario}/${greek}")
+endif()
 string(REPLACE "/" "\\" windows_destination "Z:${destination}")
 file(REMOVE_RECURSE "${scenario}")
 file(MAKE_DIRECTORY "${scenario}")
+if(MODE MATCHES "_ansi$")
+    set(harbell "${harbell_ansi}")
+endif()
 
-# The user's choice, by plug-in and target directory.
-set(products hbcore.dll=Core hbledger.dll=Ledger hbcourier.dll=Courier hbbridge.dll=Bridge hbagent.dll=Agent)
-if(MODE STREQUAL "silent")
+if(MODE MATCHES "^silent")
     # The suite's initial selection; the bridge is not made for this system.
-    set(installed hbcore.dll hbledger.dll hbagent.dll)
     run("harbell-setup.exe /S" ${EMULATOR} "${harbell}" /S "/D=${windows_destination}")
-elseif(MODE STREQUAL "driven")
+    check_installation("${destination}" "${windows_destination}" hbcore.dll hbledger.dll hbagent.dll)
+elseif(MODE MATCHES "^driven")
     # The mail product chosen, Back to the destination and on again, where the
     # page still shows that choice; then the ledger left out. The agent is
     # hidden on the page and keeps its initial selection.
-    set(installed hbcore.dll hbcourier.dll hbagent.dll)
     run("installer_user" ${EMULATOR} "${INSTALLER_USER}" next "row=Harbell Courier Mail 2.0.7" page=back next
         "row=Harbell Ledger 3.4" page=next -- "${harbell}" "/D=${windows_destination}")
     message("${output}")
@@ -85,6 +112,7 @@ elseif(MODE STREQUAL "driven")
     if(NOT output MATCHES "The installer exited with 0\\.")
         message(FATAL_ERROR "the installer did not finish")
     endif()
+    check_installation("${destination}" "${windows_destination}" hbcore.dll hbcourier.dll hbagent.dll)
 elseif(MODE STREQUAL "cancel")
     run("installer_user" ${EMULATOR} "${INSTALLER_USER}" next "row=Harbell Courier Mail 2.0.7" page=cancel -- "${harbell}"
         "/D=${windows_destination}")
@@ -96,43 +124,17 @@ elseif(MODE STREQUAL "cancel")
     if(EXISTS "${destination}")
         message(FATAL_ERROR "a cancelled installation left ${destination}")
     endif()
-    return()
+elseif(MODE STREQUAL "refused")
+    # The example's exit code for a call of the library that failed; a kit
+    # that let the path through mangled would have installed into it.
+    execute_process(COMMAND ${EMULATOR} "${harbell}" /S "/D=${windows_destination}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 2)
+        message(FATAL_ERROR "a destination outside the code page was not refused (${result})")
+    endif()
+    file(GLOB left "${scenario}/*")
+    if(left)
+        message(FATAL_ERROR "a refused installation left ${left}")
+    endif()
 else()
     message(FATAL_ERROR "unknown MODE ${MODE}")
-endif()
-
-# What the installation wrote: each chosen product's directory and its
-# InstallationDirectory in its plug-in's section, nothing for the others, and
-# the suite's destination.
-set(plugins "${destination}/Setup/plugins.ini")
-if(NOT EXISTS "${plugins}")
-    message(FATAL_ERROR "the installation left no ${plugins}")
-endif()
-file(STRINGS "${plugins}" lines)
-set(section "")
-foreach(line IN LISTS lines)
-    string(REGEX REPLACE "\r$" "" line "${line}")
-    if(line MATCHES "^\\[(.*)\\]$")
-        set(section "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^InstallationDirectory=(.*)$")
-        set("written_${section}" "${CMAKE_MATCH_1}")
-    endif()
-endforeach()
-foreach(product IN LISTS products)
-    string(REPLACE "=" ";" fields "${product}")
-    list(GET fields 0 plugin)
-    list(GET fields 1 target)
-    if(plugin IN_LIST installed)
-        set(expected "${windows_destination}\\${target}")
-        if(NOT "${written_${plugin}}" STREQUAL expected OR NOT IS_DIRECTORY "${destination}/${target}")
-            message(FATAL_ERROR "[${plugin}] InstallationDirectory is '${written_${plugin}}', not '${expected}', "
-                                "or ${destination}/${target} is missing")
-        endif()
-    elseif(DEFINED "written_${plugin}" OR EXISTS "${destination}/${target}")
-        message(FATAL_ERROR "${plugin} was not chosen, but was installed")
-    endif()
-endforeach()
-file(STRINGS "${destination}/Setup/hbsetup.ini" destination_path REGEX "^DestinationPath=")
-if(NOT destination_path STREQUAL "DestinationPath=${windows_destination}")
-    message(FATAL_ERROR "hbsetup.ini has '${destination_path}' for the destination")
 endif()

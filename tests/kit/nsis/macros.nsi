@@ -2,8 +2,15 @@
 ; answers are known, each answer written to macros_output.txt beside the
 ; installer: the test compares it with macros_expected.txt. What a wrong
 ; argument order, a lost output or a text that broke the call would show.
-;   makensis -DKAVORI_PREFIX=<kavori tree> -DOUTFILE=<exe> macros.nsi
-Unicode false
+; Built with -DUNICODE_INSTALLER it is a Unicode installer, writes UTF-16LE,
+; and goes on with texts outside the ANSI code page, which the macros refuse
+; (macros_unicode_expected.txt).
+;   makensis -DKAVORI_PREFIX=<kavori tree> -DOUTFILE=<exe> [-DUNICODE_INSTALLER] macros.nsi
+!ifdef UNICODE_INSTALLER
+    Unicode true
+!else
+    Unicode false
+!endif
 SilentInstall silent
 RequestExecutionLevel user
 Name "kavori.nsh"
@@ -25,7 +32,11 @@ Var Handle
 Var Dir
 
 !macro Say TEXT
+!ifdef NSIS_UNICODE
+    FileWriteUTF16LE $Out "${TEXT}$\r$\n"
+!else
     FileWrite $Out "${TEXT}$\r$\n"
+!endif
 !macroend
 
 ; Every product of the current phase gets the attribute ID = VALUE.
@@ -168,5 +179,57 @@ Section
     !insertmacro KAVORI_DestroyInfo
     !insertmacro KAVORI_GetPhase $0
     !insertmacro Say "DestroyInfo, then GetPhase: $0"
+
+!ifdef NSIS_UNICODE
+    ; ---- texts outside the ANSI code page, refused; western letters pass
+    ; Omega, mu, epsilon with tonos, gamma, alpha: mu and omega have look-alikes
+    ; in western code pages, the others become '?'.
+    StrCpy $9 "${U+03A9}${U+03BC}${U+03AD}${U+03B3}${U+03B1}"
+    !insertmacro KAVORI_InitializeGeneralInfo "C:\Quorvel\$9.ini" "$Dir\hbsetup.ini" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "InitializeGeneralInfo, Greek first path: $Result [$Text]"
+    !insertmacro KAVORI_InitializeGeneralInfo "$Dir\harbell.ini" "C:\Quorvel\${U+65E5}${U+672C}.ini" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "InitializeGeneralInfo, CJK second path: $Result [$Text]"
+    !insertmacro KAVORI_InitializeGeneralInfo "$Dir\harbell.ini" "$Dir\hbsetup.ini" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "InitializeGeneralInfo: $Result [$Text]"
+    !insertmacro KAVORI_SetGeneralSetting ${KAVORI_GENERAL_SuiteName} 0 "Harbell $9" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "SetGeneralSetting SuiteName, Greek: $Result [$Text]"
+    !insertmacro KAVORI_GetGeneralSetting ${KAVORI_GENERAL_SuiteName} $Result $Number $Text
+    !insertmacro Say "  and the value kept: [$Text]"
+    !insertmacro KAVORI_SetGeneralSetting ${KAVORI_GENERAL_SuiteName} 0 "Quorvel Fa${U+00E7}ade ${U+00B5}${U+00E9}" $Result
+    !insertmacro KAVORI_GetGeneralSetting ${KAVORI_GENERAL_SuiteName} $Result $Number $Text
+    !insertmacro Say "SetGeneralSetting SuiteName, western letters, then Get: $Result [$Text]"
+    !insertmacro KAVORI_InitializeProductInfo "$Dir\products.ini" "C:\Quorvel\$9.ini" $Result $Count
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "InitializeProductInfo, Greek second path: $Result $Count [$Text]"
+    !insertmacro KAVORI_InitializeProductInfo "$Dir\products.ini" "$Dir\plugins.ini" $Result $Count
+    !insertmacro Say "InitializeProductInfo: $Result $Count"
+    !insertmacro KAVORI_GetProductIndex "Harbell $9" $Result $Index
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "GetProductIndex, Greek: $Result $Index [$Text]"
+    !insertmacro MarkAll ${KAVORI_PRODUCT_ATTR_20101} 0
+    !insertmacro KAVORI_NextPhase $Result $Count
+    !insertmacro MarkAll ${KAVORI_PRODUCT_ATTR_20118} 0
+    !insertmacro KAVORI_NextPhase $Result $Count
+    !insertmacro KAVORI_ShowSelProdDialog "C:\Quorvel\$9.dll" 0 "" 101 $Result $0 $1
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "ShowSelProdDialog, Greek module path: $Result $0 $1 [$Text]"
+    !insertmacro KAVORI_ShowSelProdDialog "$PLUGINSDIR\missing.dll" 0 "Harbell $9" 101 $Result $0 $1
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "ShowSelProdDialog, Greek caption: $Result $0 $1 [$Text]"
+    !insertmacro KAVORI_SetProductSetting 0 ${KAVORI_PRODUCT_InstallationDirectory} 0 "C:\Quorvel\$9\Core" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "SetProductSetting 0 InstallationDirectory, Greek: $Result [$Text]"
+    !insertmacro KAVORI_GetPhase $0
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "GetPhase: $0, the message stays [$Text]"
+    !insertmacro KAVORI_NextPhase $Result $Count
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "NextPhase: $Result $Count, the message cleared [$Text]"
+    !insertmacro KAVORI_DestroyInfo
+!endif
     FileClose $Out
 SectionEnd

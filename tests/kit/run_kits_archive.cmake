@@ -1,0 +1,54 @@
+# Both installer kits as an author takes them from the release archive: the
+# NSIS and the Inno Setup example installers built against the unpacked
+# archive alone, and run silently.
+#   cmake -DDIST_SCRIPT=<kavori_dist.cmake> -DVERSION= -DWORK_DIR= -DMAKENSIS= -DISCC= -DEMULATOR=
+#         -P run_kits_archive.cmake
+cmake_policy(VERSION 3.21)
+include("${CMAKE_CURRENT_LIST_DIR}/installation_check.cmake")
+
+function(run what)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${result}):\n${output}\n${errors}")
+    endif()
+endfunction()
+
+function(windows_path variable path)
+    string(REPLACE "/" "\\" path "Z:${path}")
+    set(${variable} "${path}" PARENT_SCOPE)
+endfunction()
+
+if(NOT MAKENSIS)
+    message(FATAL_ERROR "makensis is not installed (Debian package nsis): run tools/setup.sh as root")
+endif()
+if(NOT EXISTS "${ISCC}")
+    message(FATAL_ERROR "the Inno Setup compiler is not at ${ISCC}: run tools/setup.sh, which fetches it")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/unpacked")
+set(name "kavori-${VERSION}-win32")
+run("the release archive's script" "${CMAKE_COMMAND}" "-DKAVORI_DIST_DIR=${WORK_DIR}/dist" -P "${DIST_SCRIPT}")
+run("unpacking the archive" "${CMAKE_COMMAND}" -E tar xf "${WORK_DIR}/dist/${name}.zip" WORKING_DIRECTORY
+    "${WORK_DIR}/unpacked")
+set(tree "${WORK_DIR}/unpacked/${name}")
+windows_path(windows_tree "${tree}")
+windows_path(windows_work "${WORK_DIR}")
+
+run("makensis harbell.nsi" "${MAKENSIS}" -V2 -WX "-DKAVORI_PREFIX=${tree}" "-DOUTFILE=${WORK_DIR}/harbell-nsis.exe"
+    "${tree}/share/kavori/examples/nsis/harbell.nsi")
+windows_path(example "${tree}/share/kavori/examples/inno/harbell.iss")
+run("ISCC harbell.iss" ${EMULATOR} "${ISCC}" /Q "/DKAVORI_PREFIX=${windows_tree}" "/O${windows_work}"
+    /Fharbell-inno "${example}")
+
+foreach(kit nsis inno)
+    set(destination "${WORK_DIR}/${kit}/Harbell")
+    windows_path(windows_destination "${destination}")
+    if(kit STREQUAL "nsis")
+        run("harbell-nsis.exe /S" ${EMULATOR} "${WORK_DIR}/harbell-nsis.exe" /S "/D=${windows_destination}")
+    else()
+        run("harbell-inno.exe /VERYSILENT" ${EMULATOR} "${WORK_DIR}/harbell-inno.exe" /VERYSILENT /SUPPRESSMSGBOXES
+            "/DIR=${windows_destination}")
+    endif()
+    check_installation("${destination}" "${windows_destination}" hbcore.dll hbledger.dll hbagent.dll)
+    message("the ${kit} example installer from the archive installed the suite's initial selection")
+endforeach()
