@@ -71,7 +71,7 @@ demo: setup
 # resource module and the suite checker are all it installs.
 dist: setup
 	cmake --preset windows >/dev/null
-	cmake --build --preset windows -j $(JOBS) --target kavori kavori_sample_res kavori-check
+	cmake --build --preset windows -j $(JOBS) --target kavori kavori_sample_res kavori_sample_res_de kavori-check
 	cmake -DKAVORI_DIST_DIR=$(CURDIR)/build/dist -P build/windows/kavori_dist.cmake
 
 clean:

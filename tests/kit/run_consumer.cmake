@@ -37,6 +37,8 @@ set(layout
     share/kavori/kavori.nsh
     share/kavori/resources/kavori_sample_res.dll
     share/kavori/resources/kavori_sample_res.rc
+    share/kavori/resources/kavori_sample_res_de.dll
+    share/kavori/resources/kavori_sample_res_de.rc
     share/kavori/resources/sample_page.bmp)
 if(FROM STREQUAL "install")
     set(tree "${TREE}")
