@@ -11,7 +11,6 @@
 // const Type&) declared beside it, when the scope text is built.
 #pragma once
 
-#include "platform/call_snapshot.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 #include "trace/trace_text.h"
@@ -98,9 +97,6 @@ private:
         bBuilt = true;
     }
 
-    // Every export opens its scope here, under the export lock: the outermost
-    // call's snapshot is the export call's.
-    platform::CallSnapshot snapshot;
     const char* pchFunction;
     std::tuple<Args...> arguments;
     // Declared before the scope, which borrows it: the text outlives the exit line.
