@@ -7,21 +7,12 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 // Value type codes, as the definition tables give them.
 enum ValueType : LONG {
     kTypeInteger = 1,
     kTypeString = 2,
-};
-
-// A text with its length (without its terminator): the tables know the
-// lengths of their names and defaults beforehand. A bare text is measured.
-struct MeasuredText {
-    MeasuredText(const char* pchIn) : pchText(pchIn), cchText(pchIn != nullptr ? std::strlen(pchIn) : 0) {}
-    MeasuredText(const char* pchIn, size_t cchIn) : pchText(pchIn), cchText(cchIn) {}
-
-    const char* pchText;
-    size_t cchText;
 };
 
 class Value : public SettingsHeapObject {
@@ -32,6 +23,8 @@ public:
     virtual BOOL Clone(std::unique_ptr<Value>& pOut) const = 0;
     virtual ~Value() = default;
 };
+// Holders and settings own every value through the base.
+static_assert(std::has_virtual_destructor_v<Value>, "a value is destroyed as what it is");
 
 class IntegerValue final : public Value {
 public:
@@ -56,7 +49,6 @@ public:
     StringValue() = default;
     // Takes a copy; when the copy cannot be made the value has no text.
     explicit StringValue(const char* pchValue);
-    explicit StringValue(MeasuredText text) { SetText(text.pchText, text.cchText); }
     StringValue(const StringValue&) = delete;
     StringValue& operator=(const StringValue&) = delete;
     ~StringValue() override { ReleaseHeapText(); }
