@@ -202,11 +202,11 @@ protected:
     ~SettingsHeapObject() = default;
 };
 
-// A new object, or none when memory ran out. Inline: a suite's reads make
-// thousands. Without arguments the object is made by its default constructor
-// alone: "T()" would first fill a text value's whole buffer with zeros.
+// A new object, or none when memory ran out. Without arguments the object is
+// made by its default constructor alone: "T()" would first fill a text
+// value's whole buffer with zeros.
 template <typename T, typename... Args>
-[[gnu::always_inline]] inline std::unique_ptr<T> MakeOwned(Args&&... args) {
+inline std::unique_ptr<T> MakeOwned(Args&&... args) {
     if (!SettingsMemory::MayAllocate()) {
         return nullptr;
     }

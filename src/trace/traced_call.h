@@ -71,10 +71,9 @@ void AppendArguments(TraceText& text, const First& first, const Rest&... rest) {
 template <typename... Args>
 class TracedCall {
 public:
-    // Inline: most scopes open in calls that print nothing.
-    [[gnu::always_inline]] explicit TracedCall(const char* pchFunctionIn, const Args&... args)
+    explicit TracedCall(const char* pchFunctionIn, const Args&... args)
         : pchFunction(pchFunctionIn), arguments(args...), scope(EntryText()) {}
-    [[gnu::always_inline]] ~TracedCall() {
+    ~TracedCall() {
         if (!bBuilt && TraceLog::WouldPrint(kPrintInfo, 0)) {
             Build();
         }
@@ -90,7 +89,7 @@ private:
         return text.Text();
     }
 
-    [[gnu::noinline, gnu::cold]] void Build() {
+    void Build() {
         text.Append(pchFunction).Append("(");
         std::apply([this](const Args&... args) { traced_call_detail::AppendArguments(text, args...); }, arguments);
         text.Append(")\n");
