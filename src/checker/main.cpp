@@ -2,7 +2,8 @@
 // installed, and lists the library's settings.
 #include "checker/settings_list.h"
 #include "checker/suite_check.h"
-#include "interface/process_objects.h"
+#include "platform/call_snapshot.h"
+#include "platform/path_size.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
                           "-byte path buffer");
         }
     }
+    // The library's code runs here without its exports: one look at each file serves the whole check.
+    platform::CallSnapshot snapshot;
     SuiteReport report = CheckSuite(shown, paths);
     if (bJson) {
         WriteJson(report, stdout);

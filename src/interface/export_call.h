@@ -1,6 +1,8 @@
 // The frame an export opens as its first statement: the process-wide lock
 // first, then the trace scope inside it, so that the scope count and the
-// trace lines of one call never mix with another thread's.
+// trace lines of one call never mix with another thread's. The call's
+// snapshot opens in between: the whole call, its trace included, sees one
+// version of each file.
 //
 //     ExportCall call("KAVORI_SetPhase", dwPhase, pdwCount);
 //
@@ -9,6 +11,7 @@
 #pragma once
 
 #include "interface/export_lock.h"
+#include "platform/call_snapshot.h"
 #include "trace/traced_call.h"
 
 #include <type_traits>
@@ -23,6 +26,7 @@ public:
 private:
     // Declared before the scope: taken before it opens, left after it closes.
     ExportLock lock;
+    platform::CallSnapshot snapshot;
     TracedCall<Args...> call;
 };
 

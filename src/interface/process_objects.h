@@ -1,14 +1,11 @@
 // The library's process-wide objects and buffers, alive from load to unload.
 #pragma once
 
+#include "platform/path_size.h"
 #include "platform/platform.h"
-
-#include <cstddef>
 
 class ProductsInfo;
 class GeneralInfo;
-
-constexpr size_t kPathSize = 260;
 
 ProductsInfo& TheProductsInfo();
 GeneralInfo& TheGeneralInfo();

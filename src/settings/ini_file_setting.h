@@ -56,25 +56,25 @@ class IniFileSetting final : public Setting, public SettingDefault, public Setti
 public:
     // Inline, as a repository makes dozens for every product of a suite.
     // Integer with a fixed default.
-    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator)
-        : holder(kTypeInteger, pValidator), name(nameIn), pStorage(pStorageIn) {
+    IniFileSetting(const char* pchNameIn, SettingStorage* pStorageIn, LONG nDefault, const Validator* pValidator)
+        : holder(kTypeInteger, pValidator), name(pchNameIn), pStorage(pStorageIn) {
         std::unique_ptr<Value> pInteger = MakeOwned<IntegerValue>(nDefault);
         SetDefault(pInteger);
     }
     // Text with a fixed default; "" is a default of its own.
-    IniFileSetting(MeasuredText nameIn, SettingStorage* pStorageIn, MeasuredText defaultText,
+    IniFileSetting(const char* pchNameIn, SettingStorage* pStorageIn, const char* pchDefault,
                    const Validator* pValidator)
-        : holder(kTypeString, pValidator), name(nameIn), pStorage(pStorageIn) {
+        : holder(kTypeString, pValidator), name(pchNameIn), pStorage(pStorageIn) {
         // A default whose text could not be copied is no default at all.
         std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
-        if (pText != nullptr && pText->SetText(defaultText.pchText, defaultText.cchText)) {
+        if (pText != nullptr && pText->SetText(pchDefault)) {
             std::unique_ptr<Value> pValue = std::move(pText);
             SetDefault(pValue);
         }
     }
     // Without a fixed default, of either type.
-    IniFileSetting(LONG nType, MeasuredText nameIn, SettingStorage* pStorageIn, const Validator* pValidator)
-        : holder(nType, pValidator), name(nameIn), pStorage(pStorageIn) {}
+    IniFileSetting(LONG nType, const char* pchNameIn, SettingStorage* pStorageIn, const Validator* pValidator)
+        : holder(nType, pValidator), name(pchNameIn), pStorage(pStorageIn) {}
 
     Status Read() override;
     Status Write() override;

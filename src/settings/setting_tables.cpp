@@ -4,9 +4,7 @@
 #include "settings/validators.h"
 #include "settings/value.h"
 
-#include <array>
 #include <cstddef>
-#include <string>
 
 namespace {
 
@@ -246,71 +244,97 @@ constexpr SettingDefinition kProductSettingTable[] = {
 
 namespace {
 
-constexpr size_t LengthOf(const char* pchText) {
-    return pchText != nullptr ? std::char_traits<char>::length(pchText) : 0;
-}
+// The rules of every table, held when the library is built: a row that breaks
+// one fails to compile.
 
-template <size_t nRows>
-constexpr std::array<SettingTextLengths, nRows> MeasureTexts(const SettingDefinition (&aTable)[nRows]) {
-    std::array<SettingTextLengths, nRows> aLengths{};
-    for (size_t n = 0; n < nRows; ++n) {
-        aLengths[n] = {LengthOf(aTable[n].pchName), LengthOf(aTable[n].pchStringDefault)};
+constexpr bool SameText(const char* pchA, const char* pchB) {
+    while (*pchA != '\0' && *pchA == *pchB) {
+        ++pchA;
+        ++pchB;
     }
-    return aLengths;
+    return *pchA == *pchB;
 }
 
-constexpr auto kGeneralTextLengths = MeasureTexts(kGeneralSettingTable);
-constexpr auto kProductTextLengths = MeasureTexts(kProductSettingTable);
-
+// Identifiers of the table's group and of the kinds its rows may have, with
+// indexes that have a place, ascending and unique; known types and validators;
+// and a terminator whose other fields are all zero.
 template <typename Row>
-constexpr TableShape MeasureShape(const Row* pTable) {
-    TableShape shape{0, 0};
-    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+constexpr bool IdentifiersAreSound(const Row* pTable, DWORD dwGroup, bool bAttributes) {
+    const Row* pRow = pTable;
+    for (; pRow->dwId != kTableEnd; ++pRow) {
+        DWORD dwKind = SettingKind(pRow->dwId);
+        bool bKindFits =
+            bAttributes ? dwKind == kKindAttribute : dwKind == kKindIniSetting || dwKind == kKindRegistrySetting;
         DWORD dwIndex = SettingIndex(pRow->dwId);
-        if (dwIndex < kMaxTableEntries && (pRow->nType == kTypeInteger || pRow->nType == kTypeString)) {
-            ++shape.nEntries;
-            shape.dwLimit = dwIndex + 1 > shape.dwLimit ? dwIndex + 1 : shape.dwLimit;
+        bool bAscending = pRow == pTable || dwIndex > SettingIndex(pRow[-1].dwId);
+        if (SettingGroup(pRow->dwId) != dwGroup >> 16 || !bKindFits || dwIndex >= kMaxTableEntries || !bAscending ||
+            (pRow->nType != kTypeInteger && pRow->nType != kTypeString) || pRow->dwValidatorKind > kValidatorNonEmpty) {
+            return false;
         }
     }
-    return shape;
+    return pRow->nType == 0 && pRow->dwValidatorKind == kValidatorNone;
 }
 
-constexpr TableShape kGeneralAttributeShape = MeasureShape(kGeneralAttributeTable);
-constexpr TableShape kProductAttributeShape = MeasureShape(kProductAttributeTable);
-constexpr TableShape kGeneralSettingShape = MeasureShape(kGeneralSettingTable);
-constexpr TableShape kProductSettingShape = MeasureShape(kProductSettingTable);
-
-}  // namespace
-
-TableShape ShapeOf(const AttributeDefinition* pTable) {
-    if (pTable == kProductAttributeTable) {
-        return kProductAttributeShape;
-    }
-    if (pTable == kGeneralAttributeTable) {
-        return kGeneralAttributeShape;
-    }
-    return MeasureShape(pTable);
-}
-
-TableShape ShapeOf(const SettingDefinition* pTable) {
-    if (pTable == kProductSettingTable) {
-        return kProductSettingShape;
-    }
-    if (pTable == kGeneralSettingTable) {
-        return kGeneralSettingShape;
-    }
-    return MeasureShape(pTable);
-}
-
-const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable) {
-    if (pTable == kGeneralSettingTable) {
-        return kGeneralTextLengths.data();
-    }
-    if (pTable == kProductSettingTable) {
-        return kProductTextLengths.data();
+constexpr const SettingDefinition* FindSettingRow(const SettingDefinition* pTable, DWORD dwId) {
+    for (const SettingDefinition* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+        if (pRow->dwId == dwId) {
+            return pRow;
+        }
     }
     return nullptr;
 }
+
+// Names given and unique; a storage of the owner's that fits the kind (INI
+// settings in an INI section or nowhere, registry settings under a key); a
+// default source that is an earlier row of the same type; and only the
+// default columns the row's kind of default uses.
+constexpr bool SettingsAreSound(const SettingDefinition* pTable, DWORD dwStorageCount, DWORD dwFirstRegistryStorage) {
+    const SettingDefinition* pRow = pTable;
+    for (; pRow->dwId != kTableEnd; ++pRow) {
+        if (pRow->pchName == nullptr || pRow->dwStorageIndex >= dwStorageCount) {
+            return false;
+        }
+        for (const SettingDefinition* pEarlier = pTable; pEarlier != pRow; ++pEarlier) {
+            if (SameText(pEarlier->pchName, pRow->pchName)) {
+                return false;
+            }
+        }
+        bool bRegistry = SettingKind(pRow->dwId) == kKindRegistrySetting;
+        if (bRegistry ? pRow->dwStorageIndex < dwFirstRegistryStorage
+                      : pRow->dwStorageIndex >= dwFirstRegistryStorage) {
+            return false;
+        }
+        bool bSourced = pRow->dwDefaultSource != kNoDefaultSource;
+        if (bSourced) {
+            const SettingDefinition* pSource = FindSettingRow(pTable, pRow->dwDefaultSource);
+            if (!pRow->bHasDefault || pSource == nullptr || pSource >= pRow || pSource->nType != pRow->nType) {
+                return false;
+            }
+        }
+        bool bFixed = pRow->bHasDefault && !bSourced;
+        if (bFixed && pRow->nType == kTypeString && pRow->pchStringDefault == nullptr) {
+            return false;
+        }
+        if ((!bFixed || pRow->nType == kTypeInteger) && pRow->pchStringDefault != nullptr) {
+            return false;
+        }
+        if ((!bFixed || pRow->nType == kTypeString) && pRow->nIntegerDefault != 0) {
+            return false;
+        }
+    }
+    return pRow->pchName == nullptr && pRow->dwDefaultSource == 0 && pRow->dwStorageIndex == 0 && !pRow->bInitialRead;
+}
+
+static_assert(IdentifiersAreSound(kGeneralAttributeTable, kGroupGeneral, true), "general attribute identifiers");
+static_assert(IdentifiersAreSound(kProductAttributeTable, kGroupProduct, true), "product attribute identifiers");
+static_assert(IdentifiersAreSound(kGeneralSettingTable, kGroupGeneral, false), "general setting identifiers");
+static_assert(IdentifiersAreSound(kProductSettingTable, kGroupProduct, false), "product setting identifiers");
+static_assert(SettingsAreSound(kGeneralSettingTable, kGeneralStorageCount, kRegHBSetup), "general setting rows");
+// Product settings have no registry storage: none of them may be a registry setting.
+static_assert(SettingsAreSound(kProductSettingTable, kProductStorageCount, kProductStorageCount),
+              "product setting rows");
+
+}  // namespace
 
 #undef GENERAL
 #undef PRODUCT

@@ -39,6 +39,13 @@ constexpr DWORD SettingKind(DWORD dwId) {
 constexpr DWORD SettingIndex(DWORD dwId) {
     return dwId & 0xFF;
 }
+static_assert(SettingGroup(0x2022C) == kGroupProduct >> 16 && SettingKind(0x2022C) == kKindIniSetting &&
+                  SettingIndex(0x2022C) == 0x2C && SettingKind(0x1040E) == kKindRegistrySetting &&
+                  SettingKind(0x10100) == kKindAttribute && SettingIndex(0x10100) == 0 &&
+                  SettingGroup(kTableEnd) == 0xFFFF,
+              "an identifier comes apart into its group, kind and index");
+static_assert(kStoredKindMask == (kKindIniSetting | kKindRegistrySetting) << 8 && kAnyKindMask == 0xFFu << 8,
+              "the masks are the kind bits where they stand in an identifier");
 
 // Where a general setting is kept: its place in the general storage map.
 enum GeneralStorage : DWORD {
@@ -102,26 +109,3 @@ extern const AttributeDefinition kGeneralAttributeTable[];
 extern const AttributeDefinition kProductAttributeTable[];
 extern const SettingDefinition kGeneralSettingTable[];
 extern const SettingDefinition kProductSettingTable[];
-
-// The lengths of a row's name and fixed text default (0 where it has none).
-struct SettingTextLengths {
-    size_t cchName;
-    size_t cchDefault;
-};
-
-// Row by row, for the two setting tables above, measured when the library is
-// built: a suite makes a repository for every product. None for any other table.
-const SettingTextLengths* TextLengthsOf(const SettingDefinition* pTable);
-
-// What a repository needs to know of a table before it makes its entries:
-// the rows that make one (an index below kMaxTableEntries, a known type), and
-// one past the largest index they reach.
-struct TableShape {
-    size_t nEntries;
-    DWORD dwLimit;
-};
-
-// Measured when the library is built for the four tables above; any other
-// table is measured at each call.
-TableShape ShapeOf(const AttributeDefinition* pTable);
-TableShape ShapeOf(const SettingDefinition* pTable);

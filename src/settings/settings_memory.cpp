@@ -1,5 +1,6 @@
 #include "settings/settings_memory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,7 @@ char* g_pchCarveEnd = nullptr;
 // destroyed all it made holds nothing, also when it is unloaded.
 void ReleaseChunks() {
     while (g_pChunks != nullptr) {
+        KAVORI_HEAP_UNPOISON(g_pChunks, kChunkSize);
         Chunk* pNext = g_pChunks->pNext;
         std::free(g_pChunks);
         g_pChunks = pNext;
@@ -46,13 +48,14 @@ void* Carve(size_t cbBlock) {
         pChunk->pNext = g_pChunks;
         g_pChunks = pChunk;
         ++g_nChunks;
+        KAVORI_HEAP_POISON(pChunk, kChunkSize);
         // The rest of the chunk before goes unused: at most one block's worth.
         g_pchCarve = reinterpret_cast<char*>(pChunk) + kGranule;
         g_pchCarveEnd = reinterpret_cast<char*>(pChunk) + kChunkSize;
     }
     void* pBlock = g_pchCarve;
     g_pchCarve += cbBlock;
-    return pBlock;
+    return pBlock;  // poisoned still
 }
 
 // A buffer's size goes before it, so that it can be given back without one;
@@ -89,23 +92,30 @@ detail::FreeBlock* detail::g_apFree[kClassCount] = {};
 size_t detail::g_nBlocksInUse = 0;
 
 void* detail::AllocateFromSystem(size_t cbSize) noexcept {
-    void* pBlock = std::malloc(cbSize == 0 ? 1 : cbSize);
-    g_nBlocksInUse += pBlock != nullptr && cbSize <= kLargestBlock ? 1 : 0;
-    return pBlock;
+    return std::malloc(cbSize);
 }
 
-void detail::ReleaseToSystem(void* pBlock, size_t cbSize) noexcept {
+void detail::ReleaseToSystem(void* pBlock) noexcept {
     std::free(pBlock);
-    g_nBlocksInUse -= cbSize <= kLargestBlock ? 1 : 0;
 }
 
 void* detail::AllocateCarved(size_t cbSize) noexcept {
     void* pBlock = Carve(BlockSizeOf(ClassOf(cbSize)));
     if (pBlock != nullptr) {
+        KAVORI_HEAP_UNPOISON(pBlock, cbSize);
         ++g_nBlocksInUse;
     }
     return pBlock;
 }
+
+#ifndef NDEBUG
+std::atomic<bool> detail::g_bInUse{false};
+
+void detail::UsedByTwoThreads() noexcept {
+    std::fputs("kavori: the settings heap is used by two threads at once\n", stderr);
+    std::abort();
+}
+#endif
 
 // The last block in use comes back: every chunk goes back to the system.
 void detail::ReleaseLast() noexcept {
@@ -119,10 +129,6 @@ size_t BlocksInUse() {
 
 size_t ChunksHeld() {
     return g_nChunks;
-}
-
-bool KeepsBlocks() {
-    return !kSystemBlocks;
 }
 
 void BufferRelease::operator()(char* pchBuffer) const noexcept {

@@ -6,7 +6,12 @@
 // settings, holders) come from a heap of its own: blocks of a few sizes kept
 // on free lists, so that making and destroying a suite's products costs a few
 // instructions per object. The heap takes no lock of its own: the layer is
-// only ever used under the export lock (or, in tests, from one thread).
+// only ever used under the export lock (or, in tests, from one thread); a
+// debug build ends the process when two threads are in it at once.
+//
+// Under AddressSanitizer the free blocks, the slack after each block and the
+// chunks not yet carved are poisoned, so that a use after release or a write
+// past a block's end shows although the memory stays the heap's.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +19,26 @@
 #include <new>
 #include <utility>
 
+#ifndef NDEBUG
+#include <atomic>
+#endif
+
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KAVORI_SANITIZED_HEAP 1
+#if __has_feature(address_sanitizer)
+#define KAVORI_POISONED_HEAP 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KAVORI_SANITIZED_HEAP 1
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVORI_POISONED_HEAP 1
+#endif
+
+#ifdef KAVORI_POISONED_HEAP
+#include <sanitizer/asan_interface.h>
+#define KAVORI_HEAP_POISON(pBlock, cbSize) ASAN_POISON_MEMORY_REGION(pBlock, cbSize)
+#define KAVORI_HEAP_UNPOISON(pBlock, cbSize) ASAN_UNPOISON_MEMORY_REGION(pBlock, cbSize)
+#else
+#define KAVORI_HEAP_POISON(pBlock, cbSize) ((void)(pBlock), (void)(cbSize))
+#define KAVORI_HEAP_UNPOISON(pBlock, cbSize) ((void)(pBlock), (void)(cbSize))
 #endif
 
 namespace SettingsMemory {
@@ -29,14 +47,6 @@ namespace detail {
 // Allocations left before the test switch trips; negative: never.
 extern int g_nAllocationsLeft;
 bool CountAllocation();
-
-// Under a sanitizer every block is the system's own, so that a use after
-// release or a race is seen for what it is.
-#ifdef KAVORI_SANITIZED_HEAP
-constexpr bool kSystemBlocks = true;
-#else
-constexpr bool kSystemBlocks = false;
-#endif
 
 // Small blocks are multiples of the granule, up to kLargestSmall; larger
 // ones multiples of kLargeGranule up to kLargestBlock (a repository's blocks
@@ -75,7 +85,29 @@ static_assert(ClassOf(kLargestBlock) == kClassCount - 1 && BlockSizeOf(kClassCou
 void* AllocateCarved(size_t cbSize) noexcept;
 void ReleaseLast() noexcept;
 void* AllocateFromSystem(size_t cbSize) noexcept;
-void ReleaseToSystem(void* pBlock, size_t cbSize) noexcept;
+void ReleaseToSystem(void* pBlock) noexcept;
+
+#ifndef NDEBUG
+// Set while a thread is in the heap. Plain data, as the free lists are.
+extern std::atomic<bool> g_bInUse;
+[[noreturn]] void UsedByTwoThreads() noexcept;
+
+// Held by every entry into the heap (and by a test that plays a second thread).
+class OneThreadAtATime {
+public:
+    OneThreadAtATime() noexcept {
+        if (g_bInUse.exchange(true, std::memory_order_acquire)) {
+            UsedByTwoThreads();
+        }
+    }
+    ~OneThreadAtATime() { g_bInUse.store(false, std::memory_order_release); }
+    OneThreadAtATime(const OneThreadAtATime&) = delete;
+    OneThreadAtATime& operator=(const OneThreadAtATime&) = delete;
+};
+#define KAVORI_HEAP_ENTERED() SettingsMemory::detail::OneThreadAtATime heapUser
+#else
+#define KAVORI_HEAP_ENTERED() ((void)0)
+#endif
 }  // namespace detail
 
 // False when this allocation is to fail (the test switch below).
@@ -94,15 +126,19 @@ void Restore();
 // instructions, and a suite's products make and destroy thousands.
 inline void* Allocate(size_t cbSize) noexcept {
     using namespace detail;
-    if (kSystemBlocks || cbSize > kLargestBlock) {
+    if (cbSize > kLargestBlock) {
         return AllocateFromSystem(cbSize);
     }
+    KAVORI_HEAP_ENTERED();
     FreeBlock*& pFree = g_apFree[ClassOf(cbSize)];
     if (pFree == nullptr) {
         return AllocateCarved(cbSize);
     }
     FreeBlock* pBlock = pFree;
+    KAVORI_HEAP_UNPOISON(pBlock, sizeof(FreeBlock));
     pFree = pBlock->pNext;
+    KAVORI_HEAP_POISON(pBlock, sizeof(FreeBlock));
+    KAVORI_HEAP_UNPOISON(pBlock, cbSize);
     ++g_nBlocksInUse;
     return pBlock;
 }
@@ -112,18 +148,21 @@ inline void Release(void* pBlock, size_t cbSize) noexcept {
     if (pBlock == nullptr) {
         return;
     }
-    if (kSystemBlocks || cbSize > kLargestBlock) {
-        ReleaseToSystem(pBlock, cbSize);
+    if (cbSize > kLargestBlock) {
+        ReleaseToSystem(pBlock);
         return;
     }
+    KAVORI_HEAP_ENTERED();
     if (g_nBlocksInUse == 1) {
         ReleaseLast();
         return;
     }
+    KAVORI_HEAP_UNPOISON(pBlock, sizeof(FreeBlock));
     FreeBlock*& pFree = g_apFree[ClassOf(cbSize)];
     auto* pGiven = static_cast<FreeBlock*>(pBlock);
     pGiven->pNext = pFree;
     pFree = pGiven;
+    KAVORI_HEAP_POISON(pBlock, BlockSizeOf(ClassOf(cbSize)));
     --g_nBlocksInUse;
 }
 
@@ -131,8 +170,6 @@ inline void Release(void* pBlock, size_t cbSize) noexcept {
 // it holds from the system (none once every block is back).
 size_t BlocksInUse();
 size_t ChunksHeld();
-// False under a sanitizer, where every block is the system's own.
-bool KeepsBlocks();
 
 // Gives a text buffer back to the settings heap.
 struct BufferRelease {
@@ -165,11 +202,11 @@ protected:
     ~SettingsHeapObject() = default;
 };
 
-// A new object, or none when memory ran out. Inline: a suite's reads make
-// thousands. Without arguments the object is made by its default constructor
-// alone: "T()" would first fill a text value's whole buffer with zeros.
+// A new object, or none when memory ran out. Without arguments the object is
+// made by its default constructor alone: "T()" would first fill a text
+// value's whole buffer with zeros.
 template <typename T, typename... Args>
-[[gnu::always_inline]] inline std::unique_ptr<T> MakeOwned(Args&&... args) {
+inline std::unique_ptr<T> MakeOwned(Args&&... args) {
     if (!SettingsMemory::MayAllocate()) {
         return nullptr;
     }

@@ -5,7 +5,6 @@
 #include "settings/validators.h"
 #include "trace/traced_call.h"
 
-#include <algorithm>
 #include <new>
 
 namespace {
@@ -20,6 +19,21 @@ bool IsLeadByte(char ch) {
 
 // What every block of the settings heap is aligned to, on either build.
 constexpr size_t kBlockAlignment = 8;
+
+// A row makes an entry when its index has a place and its type is known.
+template <typename Row>
+bool MakesEntry(const Row& row) {
+    return SettingIndex(row.dwId) < kMaxTableEntries && (row.nType == kTypeInteger || row.nType == kTypeString);
+}
+
+template <typename Row>
+size_t CountEntries(const Row* pTable) {
+    size_t nEntries = 0;
+    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+        nEntries += MakesEntry(*pRow) ? 1 : 0;
+    }
+    return nEntries;
+}
 
 template <typename T>
 T* SlotOf(const SettingsBuffer& pBlock, size_t nSlot) {
@@ -41,23 +55,16 @@ SettingsRepository::SettingsRepository(DWORD dwGroupIn, const AttributeDefinitio
     // A block that cannot be made leaves all of its places empty.
     static_assert(alignof(ValueHolder) <= kBlockAlignment && alignof(IniFileSetting) <= kBlockAlignment,
                   "a block's entries need no more than its own alignment");
-    // Only the places a table reaches are ever asked: the others stay as they are.
-    TableShape attributeShape = ShapeOf(pAttributeTable);
-    std::fill_n(apAttributes.begin(), attributeShape.dwLimit, nullptr);
-    pAttributeBlock = MakeBlock(attributeShape.nEntries * sizeof(ValueHolder));
+    pAttributeBlock = MakeBlock(CountEntries(pAttributeTable) * sizeof(ValueHolder));
     if (pAttributeBlock != nullptr) {
         for (const AttributeDefinition* pRow = pAttributeTable; pRow->dwId != kTableEnd; ++pRow) {
             AddAttribute(*pRow);
         }
     }
-    TableShape settingShape = ShapeOf(pSettingTable);
-    std::fill_n(apSettings.begin(), settingShape.dwLimit, nullptr);
-    std::fill_n(apSettingRows.begin(), settingShape.dwLimit, nullptr);
-    pSettingBlock = MakeBlock(settingShape.nEntries * sizeof(IniFileSetting));
+    pSettingBlock = MakeBlock(CountEntries(pSettingTable) * sizeof(IniFileSetting));
     if (pSettingBlock != nullptr) {
-        const SettingTextLengths* pLengths = TextLengthsOf(pSettingTable);
         for (const SettingDefinition* pRow = pSettingTable; pRow->dwId != kTableEnd; ++pRow) {
-            AddSetting(*pRow, apStorageMap, pLengths != nullptr ? &pLengths[pRow - pSettingTable] : nullptr);
+            AddSetting(*pRow, apStorageMap);
         }
     }
 }
@@ -72,10 +79,10 @@ SettingsRepository::~SettingsRepository() {
 }
 
 void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
-    DWORD dwIndex = SettingIndex(row.dwId);
-    if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
+    if (!MakesEntry(row)) {
         return;
     }
+    DWORD dwIndex = SettingIndex(row.dwId);
     void* pSlot = SlotOf<ValueHolder>(pAttributeBlock, nAttributesMade++);
     apAttributes[dwIndex] = ::new (pSlot) ValueHolder(row.nType, GetValidator(row.dwValidatorKind));
     if (nAttributes < dwIndex + 1) {
@@ -83,12 +90,11 @@ void SettingsRepository::AddAttribute(const AttributeDefinition& row) {
     }
 }
 
-void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap,
-                                    const SettingTextLengths* pLengths) {
-    DWORD dwIndex = SettingIndex(row.dwId);
-    if (dwIndex >= kMaxTableEntries || (row.nType != kTypeInteger && row.nType != kTypeString)) {
+void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap) {
+    if (!MakesEntry(row)) {
         return;
     }
+    DWORD dwIndex = SettingIndex(row.dwId);
     const Validator* pValidator = GetValidator(row.dwValidatorKind);
     SettingStorage* pStorage =
         row.dwStorageIndex != 0 && apStorageMap != nullptr ? apStorageMap[row.dwStorageIndex] : nullptr;
@@ -96,15 +102,12 @@ void SettingsRepository::AddSetting(const SettingDefinition& row, SettingStorage
     IniFileSetting* pSetting;
     // A default taken from another entry comes later, at every read.
     bool bFixedDefault = row.bHasDefault && row.dwDefaultSource == kNoDefaultSource;
-    MeasuredText name = pLengths != nullptr ? MeasuredText(row.pchName, pLengths->cchName) : MeasuredText(row.pchName);
     if (!bFixedDefault) {
-        pSetting = ::new (pSlot) IniFileSetting(row.nType, name, pStorage, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.nType, row.pchName, pStorage, pValidator);
     } else if (row.nType == kTypeInteger) {
-        pSetting = ::new (pSlot) IniFileSetting(name, pStorage, row.nIntegerDefault, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.nIntegerDefault, pValidator);
     } else {
-        MeasuredText defaultText = pLengths != nullptr ? MeasuredText(row.pchStringDefault, pLengths->cchDefault)
-                                                       : MeasuredText(row.pchStringDefault);
-        pSetting = ::new (pSlot) IniFileSetting(name, pStorage, defaultText, pValidator);
+        pSetting = ::new (pSlot) IniFileSetting(row.pchName, pStorage, row.pchStringDefault, pValidator);
     }
     if (IsSecretSetting(row.dwId)) {
         pSetting->MarkSecret();

@@ -92,9 +92,7 @@ private:
     // For a row whose default is another entry's current value.
     void RefreshDefault(const SettingDefinition* pRow, DWORD dwIndex);
     void AddAttribute(const AttributeDefinition& row);
-    // pLengths: the row's text lengths when the table's are known, else none.
-    void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap,
-                    const SettingTextLengths* pLengths);
+    void AddSetting(const SettingDefinition& row, SettingStorage* const* apStorageMap);
 
     DWORD dwGroup;
     const AttributeDefinition* pAttributeTable;
@@ -106,12 +104,11 @@ private:
     SettingsBuffer pSettingBlock;
     size_t nAttributesMade = 0;
     size_t nSettingsMade = 0;
-    // Set up to the table's largest index when the repository is made; a place
-    // beyond nAttributes or nSettings is never read.
-    std::array<ValueHolder*, kMaxTableEntries> apAttributes;
-    std::array<IniFileSetting*, kMaxTableEntries> apSettings;
+    // Empty where no entry was made.
+    std::array<ValueHolder*, kMaxTableEntries> apAttributes{};
+    std::array<IniFileSetting*, kMaxTableEntries> apSettings{};
     // The row each setting was made from, for its default source.
-    std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows;
+    std::array<const SettingDefinition*, kMaxTableEntries> apSettingRows{};
     DWORD nAttributes = 0;
     DWORD nSettings = 0;
 };

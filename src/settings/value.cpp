@@ -9,23 +9,12 @@ BOOL IntegerValue::Clone(std::unique_ptr<Value>& pOut) const {
     return pOut != nullptr ? TRUE : FALSE;
 }
 
-StringValue::StringValue(const char* pchValue) {
-    SetText(pchValue);
-}
-
-BOOL StringValue::SetText(const char* pchValue) {
+// None, or a text too long for the value itself.
+BOOL StringValue::SetLongText(const char* pchValue, size_t cchValue) {
     if (pchValue == nullptr) {
         ReleaseHeapText();
         pchText = nullptr;
         return TRUE;
-    }
-    return SetText(pchValue, std::strlen(pchValue));
-}
-
-// None, or a text too long for the value itself.
-BOOL StringValue::SetLongText(const char* pchValue, size_t cchValue) {
-    if (pchValue == nullptr) {
-        return SetText(nullptr);
     }
     // The copy is made before the old text goes, so that a value can be given
     // its own text; the outcome is the same as releasing first.

@@ -7,21 +7,12 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 // Value type codes, as the definition tables give them.
 enum ValueType : LONG {
     kTypeInteger = 1,
     kTypeString = 2,
-};
-
-// A text with its length (without its terminator): the tables know the
-// lengths of their names and defaults beforehand. A bare text is measured.
-struct MeasuredText {
-    MeasuredText(const char* pchIn) : pchText(pchIn), cchText(pchIn != nullptr ? std::strlen(pchIn) : 0) {}
-    MeasuredText(const char* pchIn, size_t cchIn) : pchText(pchIn), cchText(cchIn) {}
-
-    const char* pchText;
-    size_t cchText;
 };
 
 class Value : public SettingsHeapObject {
@@ -32,6 +23,8 @@ public:
     virtual BOOL Clone(std::unique_ptr<Value>& pOut) const = 0;
     virtual ~Value() = default;
 };
+// Holders and settings own every value through the base.
+static_assert(std::has_virtual_destructor_v<Value>, "a value is destroyed as what it is");
 
 class IntegerValue final : public Value {
 public:
@@ -55,8 +48,7 @@ class StringValue final : public Value {
 public:
     StringValue() = default;
     // Takes a copy; when the copy cannot be made the value has no text.
-    explicit StringValue(const char* pchValue);
-    explicit StringValue(MeasuredText text) { SetText(text.pchText, text.cchText); }
+    explicit StringValue(const char* pchValue) { SetText(pchValue); }
     StringValue(const StringValue&) = delete;
     StringValue& operator=(const StringValue&) = delete;
     ~StringValue() override { ReleaseHeapText(); }
@@ -67,8 +59,13 @@ public:
     // Valid until the text is next replaced or the value is destroyed.
     const char* GetText() const { return pchText; }
     // 1 with a copy of the text (none leaves the value without text); 0 when
-    // memory ran out, and the value is then without text.
-    BOOL SetText(const char* pchValue);
+    // memory ran out, and the value is then without text. In the header with
+    // the constructor above: every setting of a suite copies its name and
+    // default through them, and out of line the 127-product initialisation
+    // of make bench took about 6 us longer (234-243 against 228-237 us).
+    BOOL SetText(const char* pchValue) {
+        return pchValue != nullptr ? SetText(pchValue, std::strlen(pchValue)) : SetLongText(nullptr, 0);
+    }
     // The same for a text whose length (without its terminator) is known.
     // Inline for the short texts that most names and values are.
     BOOL SetText(const char* pchValue, size_t cchValue) {

@@ -3,6 +3,7 @@
 // beside the executable decides which lines are printed and with which columns.
 #pragma once
 
+#include "platform/path_size.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -44,7 +45,7 @@ inline DWORD CallingThread() {
 #ifdef _WIN32
     return GetCurrentThreadId();
 #else
-    __attribute__((tls_model("initial-exec"))) static thread_local DWORD t_dwThread = 0;
+    static thread_local DWORD t_dwThread = 0;
     if (t_dwThread == 0) {
         t_dwThread = GetCurrentThreadId();
     }
@@ -61,7 +62,7 @@ public:
     // A message, an indentation and a configuration line each hold at most kLineSize - 1 characters.
     static constexpr size_t kLineSize = 1024;
     // File names and paths, as the system's paths are.
-    static constexpr size_t kPathSize = 260;
+    static constexpr size_t kPathSize = ::kPathSize;
     // The open mode of a "tf" line, terminator included.
     static constexpr size_t kModeSize = 5;
     // "%2d/%02d/%02d %02d:%02d:%02d\t" and its terminator.

@@ -11,7 +11,6 @@
 // const Type&) declared beside it, when the scope text is built.
 #pragma once
 
-#include "platform/call_snapshot.h"
 #include "trace/trace_log.h"
 #include "trace/trace_scope.h"
 #include "trace/trace_text.h"
@@ -72,10 +71,9 @@ void AppendArguments(TraceText& text, const First& first, const Rest&... rest) {
 template <typename... Args>
 class TracedCall {
 public:
-    // Inline: most scopes open in calls that print nothing.
-    [[gnu::always_inline]] explicit TracedCall(const char* pchFunctionIn, const Args&... args)
+    explicit TracedCall(const char* pchFunctionIn, const Args&... args)
         : pchFunction(pchFunctionIn), arguments(args...), scope(EntryText()) {}
-    [[gnu::always_inline]] ~TracedCall() {
+    ~TracedCall() {
         if (!bBuilt && TraceLog::WouldPrint(kPrintInfo, 0)) {
             Build();
         }
@@ -91,16 +89,13 @@ private:
         return text.Text();
     }
 
-    [[gnu::noinline, gnu::cold]] void Build() {
+    void Build() {
         text.Append(pchFunction).Append("(");
         std::apply([this](const Args&... args) { traced_call_detail::AppendArguments(text, args...); }, arguments);
         text.Append(")\n");
         bBuilt = true;
     }
 
-    // Every export opens its scope here, under the export lock: the outermost
-    // call's snapshot is the export call's.
-    platform::CallSnapshot snapshot;
     const char* pchFunction;
     std::tuple<Args...> arguments;
     // Declared before the scope, which borrows it: the text outlives the exit line.

@@ -6,6 +6,7 @@
 #include "kavori.h"
 #include "kavori_library.h"
 #include "test_files.h"
+#include "trace_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Whether the lines hold the block, line after line.
-bool ContainsBlock(const Lines& lines, const Lines& block) {
-    return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
-}
-
-std::string Joined(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-    }
-    return text;
-}
+using TraceFixture::ContainsBlock;
+using TraceFixture::Joined;
 
 class GeneralTraceTest : public ::testing::Test {
 protected:

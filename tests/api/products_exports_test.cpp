@@ -1,5 +1,6 @@
 // The product exports seen from an installer: initialisation with its results
 // and messages, the phases, the product setting functions and DestroyInfo.
+#include "kavori.h"
 #include "kavori_library.h"
 #include "products_test_support.h"
 #include "test_files.h"
@@ -14,18 +15,6 @@ namespace {
 using ProductsFixture::ProductSection;
 using ProductsFixture::Suite;
 using ProductsFixture::SuiteProducts;
-
-constexpr uint32_t kSelected = 0x20100;
-constexpr uint32_t k20101 = 0x20101;
-constexpr uint32_t k20118 = 0x20118;
-constexpr uint32_t k20119 = 0x20119;
-constexpr uint32_t kProductName = 0x20200;
-constexpr uint32_t kShortName = 0x20201;
-constexpr uint32_t kDisplayName = 0x20203;
-constexpr uint32_t kMayBeDeselected = 0x20212;
-constexpr uint32_t kInstallMode = 0x2021B;
-constexpr uint32_t kInstallationDirectory = 0x2022B;
-constexpr uint32_t kGeneralSuiteName = 0x10200;
 
 constexpr uint32_t kUntouched = 0xCCCCCCCCu;
 
@@ -58,10 +47,11 @@ protected:
     std::vector<std::string> Names(uint32_t dwCount) {
         std::vector<std::string> names;
         for (uint32_t i = 0; i < dwCount; ++i) {
-            names.push_back(Text(i, kProductName));
+            names.push_back(Text(i, KAVORI_PRODUCT_ProductName));
         }
         char szText[16] = "untouched";
-        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductSetting(dwCount, kProductName, nullptr, szText, 16));
+        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT,
+                  kavori.GetProductSetting(dwCount, KAVORI_PRODUCT_ProductName, nullptr, szText, 16));
         return names;
     }
 
@@ -92,12 +82,12 @@ TEST_F(ProductExportsTest, InitializationReadsBothFilesAndEntersPhaseOne) {
     EXPECT_EQ(1u, kavori.GetPhase());
     EXPECT_EQ("", kavori.LastError());
     EXPECT_EQ((std::vector<std::string>{"Harbell Core", "Harbell Ledger", "Harbell Courier"}), Names(dwCount));
-    EXPECT_EQ("Harbell Core Services", Text(0, kDisplayName));
-    EXPECT_EQ("Harbell Ledger", Text(1, kDisplayName)) << "DisplayName defaults to ProductName";
-    EXPECT_EQ(0, Integer(0, kMayBeDeselected));
-    EXPECT_EQ(1, Integer(2, kMayBeDeselected));
-    EXPECT_EQ(1, Integer(0, kInstallMode)) << "from the second file";
-    EXPECT_EQ(0, Integer(2, kInstallMode)) << "no section there: the default";
+    EXPECT_EQ("Harbell Core Services", Text(0, KAVORI_PRODUCT_DisplayName));
+    EXPECT_EQ("Harbell Ledger", Text(1, KAVORI_PRODUCT_DisplayName)) << "DisplayName defaults to ProductName";
+    EXPECT_EQ(0, Integer(0, KAVORI_PRODUCT_MayBeDeselected));
+    EXPECT_EQ(1, Integer(2, KAVORI_PRODUCT_MayBeDeselected));
+    EXPECT_EQ(1, Integer(0, KAVORI_PRODUCT_InstallMode)) << "from the second file";
+    EXPECT_EQ(0, Integer(2, KAVORI_PRODUCT_InstallMode)) << "no section there: the default";
 
     uint32_t dwIndex = kUntouched;
     EXPECT_EQ(KAVORI_OK, kavori.GetProductIndex("HARBELL courier", &dwIndex));
@@ -126,7 +116,7 @@ TEST_F(ProductExportsTest, NoProductsIsNotAFailure) {
         EXPECT_EQ(KAVORI_OK, Initialize(&dwCount));
         EXPECT_EQ(0u, dwCount);
         EXPECT_EQ(1u, kavori.GetPhase());
-        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductSetting(0, kProductName, nullptr, nullptr, 0));
+        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductSetting(0, KAVORI_PRODUCT_ProductName, nullptr, nullptr, 0));
     }
 }
 
@@ -166,7 +156,7 @@ TEST_F(ProductExportsTest, AFailedReadingNamesTheSettingAndTheProduct) {
         EXPECT_EQ(c.message, kavori.LastError());
         EXPECT_EQ(kUntouched, dwCount) << "the count is written only on success";
         EXPECT_EQ(0u, kavori.GetPhase());
-        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductSetting(0, kProductName, nullptr, nullptr, 0));
+        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductSetting(0, KAVORI_PRODUCT_ProductName, nullptr, nullptr, 0));
         EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductIndex("A", nullptr));
         EXPECT_EQ(KAVORI_PHASE_REFUSED, kavori.SetPhase(1, nullptr));
     }
@@ -180,13 +170,13 @@ TEST_F(ProductExportsTest, ThePhasesOfAnInstallation) {
     ASSERT_EQ(5u, dwCount);
 
     // Phase 1 to 2: E fails the installer's checks.
-    SetOn(k20101, {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 1}});
+    SetOn(KAVORI_PRODUCT_ATTR_20101, {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 1}});
     ASSERT_EQ(KAVORI_OK, kavori.NextPhase(&dwCount));
     EXPECT_EQ(2u, kavori.GetPhase());
     EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D"}), Names(dwCount));
 
     // Phase 2 to 3: nothing to do for C and D, but C's plug-in is always called.
-    SetOn(k20118, {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}});
+    SetOn(KAVORI_PRODUCT_ATTR_20118, {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}});
     ASSERT_EQ(KAVORI_OK, kavori.NextPhase(&dwCount));
     EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Names(dwCount));
     uint32_t dwIndex = kUntouched;
@@ -209,8 +199,8 @@ TEST_F(ProductExportsTest, ThePhasesOfAnInstallation) {
 #endif
 
     // Phase 3 to 4: the selected products with nothing holding them back.
-    SetOn(kSelected, {{"A", 1}, {"B", 1}, {"C", 1}});
-    SetOn(k20119, {{"A", 0}, {"B", 1}, {"C", 0}});
+    SetOn(KAVORI_PRODUCT_ATTR_Selected, {{"A", 1}, {"B", 1}, {"C", 1}});
+    SetOn(KAVORI_PRODUCT_ATTR_20119, {{"A", 0}, {"B", 1}, {"C", 0}});
     ASSERT_EQ(KAVORI_OK, kavori.NextPhase(&dwCount));
     EXPECT_EQ(4u, kavori.GetPhase());
     EXPECT_EQ((std::vector<std::string>{"A"}), Names(dwCount)) << "C: 0x20118 is 1";
@@ -233,7 +223,7 @@ TEST_F(ProductExportsTest, ThePhasesOfAnInstallation) {
     ASSERT_EQ(KAVORI_OK, kavori.SetPhase(4, &dwCount));
     EXPECT_EQ((std::vector<std::string>{"A"}), Names(dwCount));
     ASSERT_EQ(KAVORI_OK, kavori.SetPhase(2, &dwCount));
-    SetOn(k20118, {{"A", 1}});
+    SetOn(KAVORI_PRODUCT_ATTR_20118, {{"A", 1}});
     ASSERT_EQ(KAVORI_OK, kavori.NextPhase(&dwCount));
     EXPECT_EQ(3u, kavori.GetPhase());
     EXPECT_EQ((std::vector<std::string>{"B", "C"}), Names(dwCount));
@@ -254,41 +244,41 @@ TEST_F(ProductExportsTest, TheProductSettingFunctions) {
     ASSERT_EQ(KAVORI_OK, Initialize());
 
     // Get: integers, texts, a short buffer.
-    EXPECT_EQ(0, Integer(0, kInstallMode));
+    EXPECT_EQ(0, Integer(0, KAVORI_PRODUCT_InstallMode));
     char szShort[3] = {'\xcc', '\xcc', '\xcc'};
-    EXPECT_EQ(KAVORI_OK, kavori.GetProductSetting(0, kDisplayName, nullptr, szShort, sizeof(szShort)));
+    EXPECT_EQ(KAVORI_OK, kavori.GetProductSetting(0, KAVORI_PRODUCT_DisplayName, nullptr, szShort, sizeof(szShort)));
     EXPECT_EQ(std::string("Al"), std::string(szShort));
 
     // Set, Write and Read back through the files.
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, kInstallMode, 1, nullptr));
-    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(0, kInstallMode));
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, kInstallationDirectory, 0, "C:\\Suite\\B"));
-    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(1, kInstallationDirectory));
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, kShortName, 0, "Renamed"));
-    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(0, kShortName));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, KAVORI_PRODUCT_InstallMode, 1, nullptr));
+    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(0, KAVORI_PRODUCT_InstallMode));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, KAVORI_PRODUCT_InstallationDirectory, 0, "C:\\Suite\\B"));
+    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(1, KAVORI_PRODUCT_InstallationDirectory));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, KAVORI_PRODUCT_ShortName, 0, "Renamed"));
+    ASSERT_EQ(KAVORI_OK, kavori.WriteProductSetting(0, KAVORI_PRODUCT_ShortName));
     EXPECT_NE(std::string::npos, ReadFileBytes(path2).find("InstallationDirectory=C:\\Suite\\B"));
     EXPECT_NE(std::string::npos, ReadFileBytes(path1).find("ShortName=Renamed"));
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, kInstallationDirectory, 0, "changed"));
-    ASSERT_EQ(KAVORI_OK, kavori.ReadProductSetting(1, kInstallationDirectory));
-    EXPECT_EQ("C:\\Suite\\B", Text(1, kInstallationDirectory));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, KAVORI_PRODUCT_InstallationDirectory, 0, "changed"));
+    ASSERT_EQ(KAVORI_OK, kavori.ReadProductSetting(1, KAVORI_PRODUCT_InstallationDirectory));
+    EXPECT_EQ("C:\\Suite\\B", Text(1, KAVORI_PRODUCT_InstallationDirectory));
     EXPECT_EQ("", kavori.LastError());
 
     // A new initialisation reads what was written, each in its own section.
     uint32_t dwCount = 0;
     ASSERT_EQ(KAVORI_OK, Initialize(&dwCount));
     ASSERT_EQ(2u, dwCount);
-    EXPECT_EQ(1, Integer(0, kInstallMode));
-    EXPECT_EQ(0, Integer(1, kInstallMode));
-    EXPECT_EQ("Renamed", Text(0, kShortName));
-    EXPECT_EQ("B", Text(1, kShortName));
+    EXPECT_EQ(1, Integer(0, KAVORI_PRODUCT_InstallMode));
+    EXPECT_EQ(0, Integer(1, KAVORI_PRODUCT_InstallMode));
+    EXPECT_EQ("Renamed", Text(0, KAVORI_PRODUCT_ShortName));
+    EXPECT_EQ("B", Text(1, KAVORI_PRODUCT_ShortName));
 
     // Delete removes the stored value; the value in memory stays.
-    ASSERT_EQ(KAVORI_OK, kavori.DeleteProductSetting(1, kInstallationDirectory));
+    ASSERT_EQ(KAVORI_OK, kavori.DeleteProductSetting(1, KAVORI_PRODUCT_InstallationDirectory));
     EXPECT_EQ(std::string::npos, ReadFileBytes(path2).find("InstallationDirectory"));
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, kInstallationDirectory, 0, "in memory"));
-    EXPECT_EQ(KAVORI_STORAGE_FAILURE, kavori.ReadProductSetting(1, kInstallationDirectory));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(1, KAVORI_PRODUCT_InstallationDirectory, 0, "in memory"));
+    EXPECT_EQ(KAVORI_STORAGE_FAILURE, kavori.ReadProductSetting(1, KAVORI_PRODUCT_InstallationDirectory));
     EXPECT_EQ("Unable to read setting InstallationDirectory for the product B", kavori.LastError());
-    EXPECT_EQ("in memory", Text(1, kInstallationDirectory)) << "no default replaced it";
+    EXPECT_EQ("in memory", Text(1, KAVORI_PRODUCT_InstallationDirectory)) << "no default replaced it";
 }
 
 TEST_F(ProductExportsTest, RefusedProductRequests) {
@@ -302,29 +292,32 @@ TEST_F(ProductExportsTest, RefusedProductRequests) {
     };
     const Case cases[] = {
         {"get, no such product",
-         [](KavoriLibrary& k) { return k.GetProductSetting(1, kProductName, nullptr, nullptr, 0); },
+         [](KavoriLibrary& k) { return k.GetProductSetting(1, KAVORI_PRODUCT_ProductName, nullptr, nullptr, 0); },
          KAVORI_NO_SUCH_PRODUCT, ""},
         {"set, no such product",
-         [](KavoriLibrary& k) { return k.SetProductSetting(0xFFFFFFFFu, kSelected, 1, nullptr); },
+         [](KavoriLibrary& k) { return k.SetProductSetting(0xFFFFFFFFu, KAVORI_PRODUCT_ATTR_Selected, 1, nullptr); },
          KAVORI_NO_SUCH_PRODUCT, ""},
-        {"delete, no such product", [](KavoriLibrary& k) { return k.DeleteProductSetting(1, kInstallMode); },
+        {"delete, no such product",
+         [](KavoriLibrary& k) { return k.DeleteProductSetting(1, KAVORI_PRODUCT_InstallMode); }, KAVORI_NO_SUCH_PRODUCT,
+         ""},
+        {"read, no such product", [](KavoriLibrary& k) { return k.ReadProductSetting(1, KAVORI_PRODUCT_InstallMode); },
          KAVORI_NO_SUCH_PRODUCT, ""},
-        {"read, no such product", [](KavoriLibrary& k) { return k.ReadProductSetting(1, kInstallMode); },
-         KAVORI_NO_SUCH_PRODUCT, ""},
-        {"write, no such product", [](KavoriLibrary& k) { return k.WriteProductSetting(1, kInstallMode); },
-         KAVORI_NO_SUCH_PRODUCT, ""},
-        {"get, no value yet", [](KavoriLibrary& k) { return k.GetProductSetting(0, kSelected, nullptr, nullptr, 0); },
+        {"write, no such product",
+         [](KavoriLibrary& k) { return k.WriteProductSetting(1, KAVORI_PRODUCT_InstallMode); }, KAVORI_NO_SUCH_PRODUCT,
+         ""},
+        {"get, no value yet",
+         [](KavoriLibrary& k) { return k.GetProductSetting(0, KAVORI_PRODUCT_ATTR_Selected, nullptr, nullptr, 0); },
          KAVORI_REFUSED, ""},
-        {"set, general identifier", [](KavoriLibrary& k) { return k.SetProductSetting(0, kGeneralSuiteName, 0, "x"); },
-         KAVORI_REFUSED, ""},
+        {"set, general identifier",
+         [](KavoriLibrary& k) { return k.SetProductSetting(0, KAVORI_GENERAL_SuiteName, 0, "x"); }, KAVORI_REFUSED, ""},
         {"set, unknown identifier", [](KavoriLibrary& k) { return k.SetProductSetting(0, 0x202FF, 1, "x"); },
          KAVORI_REFUSED, ""},
-        {"delete an attribute", [](KavoriLibrary& k) { return k.DeleteProductSetting(0, kSelected); }, KAVORI_REFUSED,
-         ""},
-        {"read an attribute", [](KavoriLibrary& k) { return k.ReadProductSetting(0, kSelected); }, KAVORI_REFUSED,
-         "Unspecified error has occured during reading setting Selected for the product A\n"},
+        {"delete an attribute",
+         [](KavoriLibrary& k) { return k.DeleteProductSetting(0, KAVORI_PRODUCT_ATTR_Selected); }, KAVORI_REFUSED, ""},
+        {"read an attribute", [](KavoriLibrary& k) { return k.ReadProductSetting(0, KAVORI_PRODUCT_ATTR_Selected); },
+         KAVORI_REFUSED, "Unspecified error has occured during reading setting Selected for the product A\n"},
         {"write ProductName, which has no storage",
-         [](KavoriLibrary& k) { return k.WriteProductSetting(0, kProductName); }, KAVORI_STORAGE_FAILURE,
+         [](KavoriLibrary& k) { return k.WriteProductSetting(0, KAVORI_PRODUCT_ProductName); }, KAVORI_STORAGE_FAILURE,
          "Unable to write setting ProductName for the product A"},
     };
     for (const Case& c : cases) {
@@ -337,7 +330,7 @@ TEST_F(ProductExportsTest, RefusedProductRequests) {
 TEST_F(ProductExportsTest, DestroyInfoGoesBackToPhaseZero) {
     Suite({"A", "B"}).Write(dir);
     ASSERT_EQ(KAVORI_OK, Initialize());
-    SetOn(k20101, {{"A", 0}, {"B", 0}});
+    SetOn(KAVORI_PRODUCT_ATTR_20101, {{"A", 0}, {"B", 0}});
     ASSERT_EQ(KAVORI_OK, kavori.NextPhase(nullptr));
     ASSERT_EQ(KAVORI_INVALID_PARAMETER, kavori.InitializeGeneralInfo(nullptr, nullptr));
 
@@ -351,7 +344,7 @@ TEST_F(ProductExportsTest, DestroyInfoGoesBackToPhaseZero) {
         ASSERT_EQ(KAVORI_OK, kavori.SetPhase(dwPhase, &dwCount)) << "the phases reached stay reachable";
         EXPECT_EQ(0u, dwCount);
         EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductIndex("A", nullptr));
-        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.SetProductSetting(0, kSelected, 1, nullptr));
+        EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.SetProductSetting(0, KAVORI_PRODUCT_ATTR_Selected, 1, nullptr));
     }
     EXPECT_EQ(KAVORI_PHASE_REFUSED, kavori.SetPhase(3, nullptr));
 
@@ -368,14 +361,15 @@ TEST_F(ProductExportsTest, DestroyInfoGoesBackToPhaseZero) {
 TEST_F(ProductExportsTest, AnotherInitialisationReplacesTheProducts) {
     Suite({"A", "B"}).Write(dir);
     ASSERT_EQ(KAVORI_OK, Initialize());
-    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, kSelected, 1, nullptr));
+    ASSERT_EQ(KAVORI_OK, kavori.SetProductSetting(0, KAVORI_PRODUCT_ATTR_Selected, 1, nullptr));
 
     Suite({"C"}).Write(dir);
     uint32_t dwCount = 0;
     ASSERT_EQ(KAVORI_OK, Initialize(&dwCount));
     EXPECT_EQ((std::vector<std::string>{"C"}), Names(dwCount));
     EXPECT_EQ(KAVORI_NO_SUCH_PRODUCT, kavori.GetProductIndex("A", nullptr));
-    EXPECT_EQ(KAVORI_REFUSED, kavori.GetProductSetting(0, kSelected, nullptr, nullptr, 0)) << "a new product";
+    EXPECT_EQ(KAVORI_REFUSED, kavori.GetProductSetting(0, KAVORI_PRODUCT_ATTR_Selected, nullptr, nullptr, 0))
+        << "a new product";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kavori_library.h"
 #include "products_test_support.h"
 #include "test_files.h"
+#include "trace_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,11 @@ namespace {
 using Lines = std::vector<std::string>;
 using ProductsFixture::Suite;
 
-bool ContainsBlock(const Lines& lines, const Lines& block) {
-    return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
-}
+using TraceFixture::ContainsBlock;
+using TraceFixture::Joined;
 
 bool ContainsLine(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Joined(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-    }
-    return text;
 }
 
 class ProductsTraceTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,79 @@ TEST(CallReadsTest, ReadsAfterAWriteInTheCallSeeIt) {
 }
 
 #ifndef _WIN32
+
+// The outermost snapshot is the call: an inner one joins it, and ending the
+// inner one ends nothing.
+TEST(CallReadsTest, AnInnerSnapshotJoinsTheOutermostOne) {
+    EXPECT_EQ(platform::CallSnapshot::Open(), nullptr);
+    unsigned long long nFirstEpoch = 0;
+    {
+        platform::CallSnapshot outer;
+        ASSERT_EQ(platform::CallSnapshot::Open(), &outer);
+        nFirstEpoch = outer.Epoch();
+        EXPECT_NE(nFirstEpoch, 0u);
+        {
+            platform::CallSnapshot inner;
+            EXPECT_EQ(platform::CallSnapshot::Open(), &outer);
+        }
+        EXPECT_EQ(platform::CallSnapshot::Open(), &outer);
+        // Another thread's call is its own.
+        std::thread([&] {
+            EXPECT_EQ(platform::CallSnapshot::Open(), nullptr);
+            platform::CallSnapshot other;
+            EXPECT_EQ(platform::CallSnapshot::Open(), &other);
+            EXPECT_NE(other.Epoch(), nFirstEpoch);
+        }).join();
+        EXPECT_EQ(platform::CallSnapshot::Open(), &outer);
+    }
+    EXPECT_EQ(platform::CallSnapshot::Open(), nullptr);
+    platform::CallSnapshot next;
+    EXPECT_NE(next.Epoch(), nFirstEpoch);
+}
+
+#if KAVORI_FAST_PATHS
+
+// What a call remembers is the outermost snapshot's: held while any snapshot
+// of the call is open, given back when the call ends, and only after the call
+// is closed, so that what a release destroys finds no call open.
+TEST(CallReadsTest, TheCallGivesBackWhatItRemembersWhenItEnds) {
+    const int kHeld = 4;
+    bool abReleased[kHeld] = {};
+    bool abOpenAtRelease[kHeld] = {};
+    auto held = [&](int n) {
+        return std::shared_ptr<const int>(new int(n), [&, n](const int* pn) {
+            abReleased[n] = true;
+            abOpenAtRelease[n] = platform::CallSnapshot::Open() != nullptr;
+            delete pn;
+        });
+    };
+    const int nFirstOwner = 1;
+    const int nSecondOwner = 2;
+    {
+        platform::CallSnapshot outer;
+        {
+            platform::CallSnapshot inner;
+            platform::CallSnapshot::Open()->MemoOf(&nFirstOwner)->Keep(1, held(0));
+        }
+        EXPECT_FALSE(abReleased[0]) << "the inner snapshot owns nothing";
+        // Each owner has slots of its own: another's versions take none of them.
+        outer.MemoOf(&nSecondOwner)->Keep(1, held(1));
+        outer.MemoOf(&nSecondOwner)->Keep(1, held(2));
+        EXPECT_FALSE(abReleased[0]);
+        EXPECT_FALSE(abReleased[1]);
+        // A version of another state can no longer serve and goes first.
+        outer.MemoOf(&nFirstOwner)->Keep(2, held(3));
+        EXPECT_TRUE(abReleased[0]);
+        EXPECT_FALSE(abReleased[1] || abReleased[2] || abReleased[3]);
+    }
+    for (int n = 1; n < kHeld; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(abReleased[n]);
+        EXPECT_FALSE(abOpenAtRelease[n]);
+    }
+}
+
+#endif
 
 // Threads reading in calls of their own while another writes: each reader
 // sees the writes in their order, never an older value after a newer one,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -163,5 +164,19 @@ inline ::testing::AssertionResult TraceMatches(const std::string& expected, cons
 }
 
 using ::SplitLines;
+
+// A trace's lines as one text, for a failure message.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+    }
+    return text;
+}
+
+// Whether the lines hold the block, line after line.
+inline bool ContainsBlock(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+    return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+}
 
 }  // namespace TraceFixture

@@ -1,6 +1,7 @@
 // Products and product lists: reading the product information file, where each
 // product's storages point, searching, filtering and the list's own traces.
 #include "products/products_list.h"
+#include "kavori.h"
 #include "products/product.h"
 #include "products/product_entries.h"
 #include "products/product_filter.h"
@@ -22,19 +23,10 @@ using ProductsFixture::ProductSection;
 using ProductsFixture::Suite;
 using ProductsFixture::SuiteProducts;
 
-constexpr DWORD kSelected = 0x20100;
-constexpr DWORD kInstalled = 0x2010A;
-constexpr DWORD kProductName = 0x20200;
-constexpr DWORD kShortName = 0x20201;
-constexpr DWORD kDisplayName = 0x20203;
-constexpr DWORD kPlugInDll = 0x2020C;
-constexpr DWORD kUnInstDll = 0x2020D;
-constexpr DWORD kInstallMode = 0x2021B;
-
 std::vector<std::string> Names(const ProductsList& list) {
     std::vector<std::string> names;
     for (DWORD i = 0; i < list.GetProductsCount(); ++i) {
-        const char* pchName = list.GetProduct(i)->GetSettings()->GetStringValue(kProductName);
+        const char* pchName = list.GetProduct(i)->GetSettings()->GetStringValue(KAVORI_PRODUCT_ProductName);
         names.push_back(pchName != nullptr ? pchName : "(none)");
     }
     return names;
@@ -242,11 +234,11 @@ TEST_F(ProductsListTest, EachProductReadsItsOwnSectionsOfBothFiles) {
     ASSERT_EQ(2u, list.GetProductsCount());
     SettingsRepository* pA = list.GetProduct(0)->GetSettings();
     SettingsRepository* pB = list.GetProduct(1)->GetSettings();
-    EXPECT_STREQ("Alpha", pA->GetStringValue(kDisplayName));
-    EXPECT_STREQ("Beta", pB->GetStringValue(kDisplayName));
-    EXPECT_STREQ("A", pA->GetStringValue(kShortName));
-    EXPECT_EQ(1, pA->GetIntegerValue(kInstallMode));
-    EXPECT_EQ(0, pB->GetIntegerValue(kInstallMode));
+    EXPECT_STREQ("Alpha", pA->GetStringValue(KAVORI_PRODUCT_DisplayName));
+    EXPECT_STREQ("Beta", pB->GetStringValue(KAVORI_PRODUCT_DisplayName));
+    EXPECT_STREQ("A", pA->GetStringValue(KAVORI_PRODUCT_ShortName));
+    EXPECT_EQ(1, pA->GetIntegerValue(KAVORI_PRODUCT_InstallMode));
+    EXPECT_EQ(0, pB->GetIntegerValue(KAVORI_PRODUCT_InstallMode));
 }
 
 TEST_F(ProductsListTest, RenamingAProductDoesNotMoveItsStorages) {
@@ -256,12 +248,12 @@ TEST_F(ProductsListTest, RenamingAProductDoesNotMoveItsStorages) {
     FullProductsList list;
     ASSERT_EQ(kStatusOk, Read(list));
     SettingsRepository* pSettings = list.GetProduct(0)->GetSettings();
-    ASSERT_TRUE(pSettings->SetString(kProductName, "Other"));
-    ASSERT_TRUE(pSettings->SetString(kPlugInDll, "other.dll"));
-    ASSERT_EQ(kStatusOk, pSettings->Read(kDisplayName));
-    EXPECT_STREQ("Alpha", pSettings->GetStringValue(kDisplayName));
-    ASSERT_EQ(kStatusOk, pSettings->Read(kInstallMode));
-    EXPECT_EQ(1, pSettings->GetIntegerValue(kInstallMode));
+    ASSERT_TRUE(pSettings->SetString(KAVORI_PRODUCT_ProductName, "Other"));
+    ASSERT_TRUE(pSettings->SetString(KAVORI_PRODUCT_PlugInDLL, "other.dll"));
+    ASSERT_EQ(kStatusOk, pSettings->Read(KAVORI_PRODUCT_DisplayName));
+    EXPECT_STREQ("Alpha", pSettings->GetStringValue(KAVORI_PRODUCT_DisplayName));
+    ASSERT_EQ(kStatusOk, pSettings->Read(KAVORI_PRODUCT_InstallMode));
+    EXPECT_EQ(1, pSettings->GetIntegerValue(KAVORI_PRODUCT_InstallMode));
 }
 
 TEST_F(ProductsListTest, BindStoragesNeedsAProductNameAndAPlugInDll) {
@@ -284,11 +276,11 @@ TEST_F(ProductsListTest, BindStoragesNeedsAProductNameAndAPlugInDll) {
         ASSERT_NE(nullptr, pProduct);
         SettingsRepository* pSettings = pProduct->GetSettings();
         if (c.pchProductName != nullptr) {
-            ASSERT_TRUE(pSettings->SetString(kProductName, c.pchProductName));
+            ASSERT_TRUE(pSettings->SetString(KAVORI_PRODUCT_ProductName, c.pchProductName));
         }
         EXPECT_EQ(c.bExpected, pProduct->BindStorages(path1.c_str(), path2.c_str()));
-        EXPECT_EQ(c.nInstallModeRead, pSettings->Read(kInstallMode));
-        EXPECT_EQ(c.bExpected ? 1 : 0, pSettings->GetIntegerValue(kInstallMode))
+        EXPECT_EQ(c.nInstallModeRead, pSettings->Read(KAVORI_PRODUCT_InstallMode));
+        EXPECT_EQ(c.bExpected ? 1 : 0, pSettings->GetIntegerValue(KAVORI_PRODUCT_InstallMode))
             << "only a bound storage 2 reaches the stored 1";
     }
 }
@@ -317,7 +309,7 @@ TEST_F(ProductsListTest, FindProductIgnoresCaseAndTakesTheFirst) {
     EXPECT_TRUE(list.FindProduct("other", nullptr));
 
     // A product whose name was taken away is skipped.
-    ASSERT_TRUE(list.GetProduct(0)->GetSettings()->SetString(kProductName, nullptr));
+    ASSERT_TRUE(list.GetProduct(0)->GetSettings()->SetString(KAVORI_PRODUCT_ProductName, nullptr));
     DWORD dwIndex = 99;
     EXPECT_TRUE(list.FindProduct("Harbell Ledger", &dwIndex));
     EXPECT_EQ(2u, dwIndex);
@@ -328,7 +320,7 @@ class SelectedFilter final : public ProductFilter {
 public:
     BOOL Accepts(Product* pProduct) const override {
         ++nCalls;
-        return pProduct->GetSettings()->GetIntegerValue(kSelected) == 1;
+        return pProduct->GetSettings()->GetIntegerValue(KAVORI_PRODUCT_ATTR_Selected) == 1;
     }
     mutable int nCalls = 0;
 };
@@ -345,7 +337,7 @@ TEST_F(ProductsListTest, CopyFilteredKeepsTheSourceOrderAndAppliesEveryFilter) {
     ASSERT_EQ(kStatusOk, Read(full));
     const LONG selected[] = {1, 0, 1, 1};
     for (DWORD i = 0; i < 4; ++i) {
-        full.GetProduct(i)->GetSettings()->SetInteger(kSelected, selected[i]);
+        full.GetProduct(i)->GetSettings()->SetInteger(KAVORI_PRODUCT_ATTR_Selected, selected[i]);
     }
 
     FilteredProductsList all(nullptr);
@@ -367,7 +359,7 @@ TEST_F(ProductsListTest, CopyFilteredKeepsTheSourceOrderAndAppliesEveryFilter) {
     EXPECT_EQ(expected, trace.Lines());
 
     // Copying again starts from an empty list; the filters stay.
-    full.GetProduct(0)->GetSettings()->SetInteger(kSelected, 0);
+    full.GetProduct(0)->GetSettings()->SetInteger(KAVORI_PRODUCT_ATTR_Selected, 0);
     some.CopyFiltered(full);
     EXPECT_EQ((std::vector<std::string>{"C", "D"}), Names(some));
 
@@ -382,7 +374,7 @@ TEST_F(ProductsListTest, CopyFilteredKeepsTheSourceOrderAndAppliesEveryFilter) {
     // Emptying the derived list leaves the products alive in the owning list.
     some.RemoveAll();
     all.RemoveAll();
-    EXPECT_STREQ("D", full.GetProduct(3)->GetSettings()->GetStringValue(kProductName));
+    EXPECT_STREQ("D", full.GetProduct(3)->GetSettings()->GetStringValue(KAVORI_PRODUCT_ProductName));
 }
 
 TEST_F(ProductsListTest, TenFilterSlots) {
@@ -469,7 +461,7 @@ TEST_F(ProductsListTest, NotInstalledUninstallableProduct) {
         FullProductsList list;
         ASSERT_EQ(kStatusOk, Read(list));
         if (c.nInstalled >= 0) {
-            ASSERT_TRUE(list.GetProduct(1)->GetSettings()->SetInteger(kInstalled, c.nInstalled));
+            ASSERT_TRUE(list.GetProduct(1)->GetSettings()->SetInteger(KAVORI_PRODUCT_ATTR_Installed, c.nInstalled));
         }
         TraceCapture trace;
         EXPECT_EQ(c.bExpected, list.NotInstalledUninstallableProductExists());

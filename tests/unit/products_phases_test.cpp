@@ -1,5 +1,6 @@
 // The setup phases: which products each phase's list holds after the
 // attributes an installer sets, going back and forward, and the refusals.
+#include "kavori.h"
 #include "products/product.h"
 #include "products/products_info.h"
 #include "products_test_support.h"
@@ -16,13 +17,6 @@ namespace {
 using ProductsFixture::ProductSection;
 using ProductsFixture::Suite;
 using ProductsFixture::SuiteProducts;
-
-constexpr DWORD kSelected = 0x20100;
-constexpr DWORD k20101 = 0x20101;
-constexpr DWORD k20118 = 0x20118;
-constexpr DWORD k20119 = 0x20119;
-constexpr DWORD kProductName = 0x20200;
-constexpr DWORD kAlwaysCallPlugInDll = 0x20211;
 
 using Names = std::vector<std::string>;
 
@@ -79,7 +73,7 @@ protected:
     Names CurrentNames() const {
         Names names;
         for (DWORD i = 0; i < info().GetProductsCount(); ++i) {
-            names.push_back(info().GetProductSettings(i)->GetStringValue(kProductName));
+            names.push_back(info().GetProductSettings(i)->GetStringValue(KAVORI_PRODUCT_ProductName));
         }
         return names;
     }
@@ -142,41 +136,43 @@ TEST_F(PhasesTest, Scenarios) {
         {"nothing set: phase 2 is empty",
          {Initialize(all), Next(TRUE, 2, {}), Next(TRUE, 3, {}), Next(TRUE, 4, {}), Next(FALSE, 4, {})}},
         {"phase 2 keeps the products whose 0x20101 is 0, in order",
-         {Initialize(all), Set(k20101, "A=0 B=1 C=0 D=5", 1, all), Next(TRUE, 2, {"A", "C"})}},
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=0 B=1 C=0 D=5", 1, all), Next(TRUE, 2, {"A", "C"})}},
         {"phase 3: 0x20118 is 0, or AlwaysCallPlugInDLL with 0x20118 set",
-         {Initialize(all), Set(k20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
           // B: 1 but always called; C: 1; D: unset, so never, whatever its AlwaysCallPlugInDLL.
-          Set(k20118, "A=0 B=1 C=1", 2, all), Next(TRUE, 3, {"A", "B"})}},
+          Set(KAVORI_PRODUCT_ATTR_20118, "A=0 B=1 C=1", 2, all), Next(TRUE, 3, {"A", "B"})}},
         {"phase 4: Selected, and 0x20118 and 0x20119 both 0",
-         {Initialize(all), Set(k20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
-          Set(k20118, "A=0 B=1 C=0 D=0", 2, all), Next(TRUE, 3, all),
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
+          Set(KAVORI_PRODUCT_ATTR_20118, "A=0 B=1 C=0 D=0", 2, all), Next(TRUE, 3, all),
           // A passes; B has 0x20118 = 1; C is not selected; D has no 0x20119.
-          Set(kSelected, "A=1 B=1 C=0 D=1", 3, all), Set(k20119, "A=0 B=0 C=0", 3, all), Next(TRUE, 4, {"A"})}},
+          Set(KAVORI_PRODUCT_ATTR_Selected, "A=1 B=1 C=0 D=1", 3, all),
+          Set(KAVORI_PRODUCT_ATTR_20119, "A=0 B=0 C=0", 3, all), Next(TRUE, 4, {"A"})}},
         {"positions change between phases",
-         {Initialize(all), Set(k20101, "A=1 B=1 C=0 D=0", 1, all), Next(TRUE, 2, {"C", "D"}),
-          Set(k20118, "C=0 D=0", 2, {"C", "D"}), Next(TRUE, 3, {"C", "D"})}},
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=1 B=1 C=0 D=0", 1, all), Next(TRUE, 2, {"C", "D"}),
+          Set(KAVORI_PRODUCT_ATTR_20118, "C=0 D=0", 2, {"C", "D"}), Next(TRUE, 3, {"C", "D"})}},
         {"SetPhase right after the first initialisation",
          {Initialize(all), SetPhase(1, FALSE, 1, all), SetPhase(0, TRUE, 0, {}), Next(FALSE, 0, {}),
           SetPhase(1, FALSE, 0, {})}},
         {"back to phase 2 and forward again",
-         {Initialize(all), Set(k20101, "A=0 B=0 C=0 D=1", 1, all), Next(TRUE, 2, {"A", "B", "C"}),
-          Set(k20118, "A=0 B=0 C=0", 2, {"A", "B", "C"}), Next(TRUE, 3, {"A", "B", "C"}),
-          Set(kSelected, "A=1 B=0 C=1", 3, {"A", "B", "C"}), Set(k20119, "A=0 B=0 C=0", 3, {"A", "B", "C"}),
-          Next(TRUE, 4, {"A", "C"}),
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=1", 1, all), Next(TRUE, 2, {"A", "B", "C"}),
+          Set(KAVORI_PRODUCT_ATTR_20118, "A=0 B=0 C=0", 2, {"A", "B", "C"}), Next(TRUE, 3, {"A", "B", "C"}),
+          Set(KAVORI_PRODUCT_ATTR_Selected, "A=1 B=0 C=1", 3, {"A", "B", "C"}),
+          Set(KAVORI_PRODUCT_ATTR_20119, "A=0 B=0 C=0", 3, {"A", "B", "C"}), Next(TRUE, 4, {"A", "C"}),
           // Every phase reached can be made current again, with its list as derived.
           SetPhase(2, TRUE, 2, {"A", "B", "C"}), SetPhase(1, TRUE, 1, all), SetPhase(4, TRUE, 4, {"A", "C"}),
           SetPhase(3, TRUE, 3, {"A", "B", "C"}), SetPhase(2, TRUE, 2, {"A", "B", "C"}),
           // Forward from 2 re-derives 3 and makes 4 unreachable.
-          Set(k20118, "A=1", 2, {"A", "B", "C"}), Next(TRUE, 3, {"B", "C"}), SetPhase(4, FALSE, 3, {"B", "C"}),
-          Next(TRUE, 4, {"C"}), SetPhase(4, TRUE, 4, {"C"})}},
+          Set(KAVORI_PRODUCT_ATTR_20118, "A=1", 2, {"A", "B", "C"}), Next(TRUE, 3, {"B", "C"}),
+          SetPhase(4, FALSE, 3, {"B", "C"}), Next(TRUE, 4, {"C"}), SetPhase(4, TRUE, 4, {"C"})}},
         {"no phase after 4, no phase 5",
          {Initialize(all), Next(TRUE, 2, {}), Next(TRUE, 3, {}), Next(TRUE, 4, {}), Next(FALSE, 4, {}),
           SetPhase(5, FALSE, 4, {}), SetPhase(0xFFFFFFFFu, FALSE, 4, {}), SetPhase(0, TRUE, 0, {}),
           Next(FALSE, 0, {})}},
         {"Destroy empties every list and keeps the highest phase",
-         {Initialize(all), Set(k20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
-          Set(k20118, "A=0 B=0 C=0 D=0", 2, all), Next(TRUE, 3, all), Destroy(), SetPhase(3, TRUE, 3, {}),
-          SetPhase(2, TRUE, 2, {}), SetPhase(1, TRUE, 1, {}), SetPhase(4, FALSE, 1, {}), Next(TRUE, 2, {}),
+         {Initialize(all), Set(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=0", 1, all), Next(TRUE, 2, all),
+          Set(KAVORI_PRODUCT_ATTR_20118, "A=0 B=0 C=0 D=0", 2, all), Next(TRUE, 3, all), Destroy(),
+          SetPhase(3, TRUE, 3, {}), SetPhase(2, TRUE, 2, {}), SetPhase(1, TRUE, 1, {}), SetPhase(4, FALSE, 1, {}),
+          Next(TRUE, 2, {}),
           // A new initialisation enters phase 1; the phases reached before stay reachable, empty.
           Initialize(all), SetPhase(2, TRUE, 2, {}), SetPhase(3, FALSE, 2, {}), SetPhase(1, TRUE, 1, all)}},
     };
@@ -188,7 +184,7 @@ TEST_F(PhasesTest, Scenarios) {
 TEST_F(PhasesTest, AProductStaysTheSameObjectInEveryPhase) {
     ASSERT_EQ(kStatusOk, info().InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
     Product* pC = info().GetProduct(2);
-    SetValues(k20101, "A=1 B=1 C=0 D=0");
+    SetValues(KAVORI_PRODUCT_ATTR_20101, "A=1 B=1 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
     EXPECT_EQ(pC, info().GetProduct(0));
     DWORD dwIndex = 99;
@@ -216,18 +212,18 @@ TEST(ProductFilters, SettingFilterPassesByValueAndNegateFlag) {
         std::unique_ptr<Product> pProduct = Product::Create();
         ASSERT_NE(nullptr, pProduct);
         if (c.bSet) {
-            ASSERT_TRUE(pProduct->GetSettings()->SetInteger(k20119, c.nValue));
+            ASSERT_TRUE(pProduct->GetSettings()->SetInteger(KAVORI_PRODUCT_ATTR_20119, c.nValue));
         }
-        SettingFilter filter(k20119, c.dwNegate);
+        SettingFilter filter(KAVORI_PRODUCT_ATTR_20119, c.dwNegate);
         EXPECT_EQ(c.bExpected, filter.Accepts(pProduct.get()));
     }
-    SettingFilter filter(k20119, 1);
+    SettingFilter filter(KAVORI_PRODUCT_ATTR_20119, 1);
     EXPECT_FALSE(filter.Accepts(nullptr));
     // A text gives no integer, whatever it says.
     std::unique_ptr<Product> pProduct = Product::Create();
-    ASSERT_TRUE(pProduct->GetSettings()->SetString(kProductName, "1"));
-    EXPECT_FALSE(SettingFilter(kProductName, 0).Accepts(pProduct.get()));
-    EXPECT_FALSE(SettingFilter(kProductName, 1).Accepts(pProduct.get()));
+    ASSERT_TRUE(pProduct->GetSettings()->SetString(KAVORI_PRODUCT_ProductName, "1"));
+    EXPECT_FALSE(SettingFilter(KAVORI_PRODUCT_ProductName, 0).Accepts(pProduct.get()));
+    EXPECT_FALSE(SettingFilter(KAVORI_PRODUCT_ProductName, 1).Accepts(pProduct.get()));
 }
 
 TEST(ProductFilters, TwoSettingsFilterNeedsBothValues) {
@@ -244,7 +240,7 @@ TEST(ProductFilters, TwoSettingsFilterNeedsBothValues) {
         {"both pass", true, 0, true, 1, TRUE},       {"neither passes", true, 1, true, 0, FALSE},
         {"first missing", false, 0, true, 1, FALSE}, {"second missing", true, 0, false, 0, FALSE},
     };
-    TwoSettingsFilter filter(k20118, 1, kAlwaysCallPlugInDll, 0);
+    TwoSettingsFilter filter(KAVORI_PRODUCT_ATTR_20118, 1, KAVORI_PRODUCT_AlwaysCallPlugInDLL, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         // A product never read: AlwaysCallPlugInDLL has no value until it is set.
@@ -252,10 +248,10 @@ TEST(ProductFilters, TwoSettingsFilterNeedsBothValues) {
         ASSERT_NE(nullptr, pProduct);
         SettingsRepository* pSettings = pProduct->GetSettings();
         if (c.bFirstSet) {
-            ASSERT_TRUE(pSettings->SetInteger(k20118, c.nFirst));
+            ASSERT_TRUE(pSettings->SetInteger(KAVORI_PRODUCT_ATTR_20118, c.nFirst));
         }
         if (c.bSecondSet) {
-            ASSERT_TRUE(pSettings->SetInteger(kAlwaysCallPlugInDll, c.nAlwaysCall));
+            ASSERT_TRUE(pSettings->SetInteger(KAVORI_PRODUCT_AlwaysCallPlugInDLL, c.nAlwaysCall));
         }
         EXPECT_EQ(c.bExpected, filter.Accepts(pProduct.get()));
     }
@@ -264,7 +260,7 @@ TEST(ProductFilters, TwoSettingsFilterNeedsBothValues) {
 
 TEST_F(PhasesTest, AFailedInitialisationLeavesPhaseZeroAndEmptyLists) {
     ASSERT_EQ(kStatusOk, info().InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
-    SetValues(k20101, "A=0 B=0 C=0 D=0");
+    SetValues(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
 
     WriteFileBytes(path1, SuiteProducts({"A", "B"}) + ProductSection("A") + "[B]\nShortName=B\nTargetDirectory=B\n");
@@ -334,7 +330,7 @@ public:
 
 TEST_F(PhasesTest, SelectionPageFrame) {
     ASSERT_EQ(kStatusOk, info().InitializeProductsInfo(path1.c_str(), path2.c_str(), nullptr, nullptr));
-    SetValues(k20101, "A=0 B=0 C=0 D=0");
+    SetValues(KAVORI_PRODUCT_ATTR_20101, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
 
     // Outside phase 3: refused, the page not asked, the result untouched.
@@ -351,7 +347,7 @@ TEST_F(PhasesTest, SelectionPageFrame) {
     EXPECT_EQ("1\t} ProductsInfo::ShowProductsSelectionDialog(res.dll,0x00000000)\n", lines[2]);
 
     // In phase 3 the page gets the phase's list and its result is passed on.
-    SetValues(k20118, "A=0 B=0 C=0 D=0");
+    SetValues(KAVORI_PRODUCT_ATTR_20118, "A=0 B=0 C=0 D=0");
     ASSERT_TRUE(info().NextPhase());
     for (LONG nAnswer : {static_cast<LONG>(KAVORI_PAGE_NEXT), static_cast<LONG>(KAVORI_PAGE_BACK),
                          static_cast<LONG>(KAVORI_PAGE_CANCEL)}) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,9 +50,6 @@ TEST(SettingsMemory, BlocksGivenBackAreTakenAgainWithoutTouchingOthers) {
 // Making and destroying the same values again takes the blocks given back:
 // the heap holds no more than the most that was in use.
 TEST(SettingsMemory, BlocksGivenBackServeTheNextRound) {
-    if (!SettingsMemory::KeepsBlocks()) {
-        GTEST_SKIP() << "under a sanitizer every block is the system's own";
-    }
     auto round = [] {
         std::vector<std::unique_ptr<Value>> apValues;
         for (int n = 0; n < 3000; ++n) {
@@ -70,6 +68,58 @@ TEST(SettingsMemory, BlocksGivenBackServeTheNextRound) {
     }
     delete pKept;
 }
+
+#ifdef KAVORI_POISONED_HEAP
+
+// The heap's memory is checked as the system's would be: a block given back,
+// and the room after a block's end, cannot be touched.
+TEST(SettingsMemoryDeathTest, AReleasedBlockAndTheRoomAfterABlockArePoisoned) {
+    EXPECT_DEATH(
+        {
+            auto* pValue = new IntegerValue(5);
+            volatile char* pchInside = reinterpret_cast<volatile char*>(pValue) + 8;
+            delete pValue;
+            *pchInside = 6;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            // 20 bytes asked: the block is 32 bytes long.
+            auto* pchBlock = static_cast<volatile char*>(SettingsMemory::Allocate(20));
+            pchBlock[19] = 'a';
+            pchBlock[20] = 'b';
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            SettingsBuffer pchBuffer = MakeBuffer(10);
+            volatile char* pchLost = pchBuffer.get();
+            pchBuffer.reset();
+            pchLost[0] = 'x';
+        },
+        "use-after-poison");
+}
+
+#endif
+
+#ifndef NDEBUG
+
+// The heap takes no lock: a second thread inside it at the same time is a
+// fault of the caller, and a debug build stops there.
+TEST(SettingsMemoryDeathTest, TwoThreadsInTheHeapAtOnceEndTheProcess) {
+    EXPECT_DEATH(
+        {
+            // This thread is inside the heap while another one comes in.
+            SettingsMemory::detail::OneThreadAtATime inside;
+            std::thread([] { SettingsMemory::Release(SettingsMemory::Allocate(16), 16); }).join();
+        },
+        "used by two threads at once");
+    // One after the other is right.
+    std::thread([] { SettingsMemory::Release(SettingsMemory::Allocate(16), 16); }).join();
+    SettingsMemory::Release(SettingsMemory::Allocate(16), 16);
+}
+
+#endif
 
 TEST(SettingsMemory, TheFailureSwitchCoversTheHeapsBuffers) {
     AllocationFailure failure(1);

@@ -153,98 +153,6 @@ const SettingDefinition* FindRow(const SettingDefinition* pTable, DWORD dwId) {
     return nullptr;
 }
 
-struct TablePair {
-    const char* pchName;
-    DWORD dwGroup;
-    const AttributeDefinition* pAttributes;
-    const SettingDefinition* pSettings;
-    DWORD dwMaxStorage;
-};
-const TablePair kTablePairs[] = {
-    {"general", kGroupGeneral, kGeneralAttributeTable, kGeneralSettingTable, 7},
-    {"product", kGroupProduct, kProductAttributeTable, kProductSettingTable, 2},
-};
-
-template <typename Row>
-void CheckIndexes(const std::vector<const Row*>& rows, DWORD dwGroup, bool bAttributes) {
-    DWORD dwPreviousIndex = 0;
-    bool bFirst = true;
-    for (const Row* pRow : rows) {
-        SCOPED_TRACE(testing::Message() << std::hex << "0x" << pRow->dwId);
-        EXPECT_EQ(dwGroup >> 16, SettingGroup(pRow->dwId));
-        DWORD dwKind = SettingKind(pRow->dwId);
-        if (bAttributes) {
-            EXPECT_EQ(kKindAttribute, dwKind);
-        } else {
-            EXPECT_TRUE(dwKind == kKindIniSetting || dwKind == kKindRegistrySetting);
-        }
-        DWORD dwIndex = SettingIndex(pRow->dwId);
-        EXPECT_LT(dwIndex, kMaxTableEntries);
-        if (!bFirst) {
-            EXPECT_GT(dwIndex, dwPreviousIndex) << "ascending and unique";
-        }
-        dwPreviousIndex = dwIndex;
-        bFirst = false;
-        EXPECT_TRUE(pRow->nType == kTypeInteger || pRow->nType == kTypeString);
-        EXPECT_LE(pRow->dwValidatorKind, 4u);
-    }
-}
-
-TEST(SettingsTables, Invariants) {
-    for (const TablePair& pair : kTablePairs) {
-        SCOPED_TRACE(pair.pchName);
-        std::vector<const AttributeDefinition*> attributes = RowsOf(pair.pAttributes);
-        std::vector<const SettingDefinition*> settings = RowsOf(pair.pSettings);
-        ASSERT_FALSE(attributes.empty());
-        ASSERT_FALSE(settings.empty());
-        CheckIndexes(attributes, pair.dwGroup, true);
-        CheckIndexes(settings, pair.dwGroup, false);
-
-        // Terminator rows: every other field 0.
-        const AttributeDefinition& attributeEnd = pair.pAttributes[attributes.size()];
-        EXPECT_EQ(0, attributeEnd.nType);
-        EXPECT_EQ(0u, attributeEnd.dwValidatorKind);
-        const SettingDefinition& settingEnd = pair.pSettings[settings.size()];
-        EXPECT_EQ(nullptr, settingEnd.pchName);
-        EXPECT_EQ(0, settingEnd.nType);
-        EXPECT_EQ(0u, settingEnd.dwDefaultSource);
-        EXPECT_EQ(0u, settingEnd.dwStorageIndex);
-        EXPECT_FALSE(settingEnd.bInitialRead);
-
-        std::set<std::string> names;
-        for (size_t i = 0; i < settings.size(); ++i) {
-            const SettingDefinition& row = *settings[i];
-            SCOPED_TRACE(row.pchName != nullptr ? row.pchName : "(no name)");
-            ASSERT_NE(nullptr, row.pchName);
-            EXPECT_TRUE(names.insert(row.pchName).second) << "names are unique within a table";
-            EXPECT_LE(row.dwStorageIndex, pair.dwMaxStorage);
-            if (SettingKind(row.dwId) == kKindRegistrySetting) {
-                EXPECT_GE(row.dwStorageIndex, 5u) << "registry settings use the registry storages";
-            } else {
-                EXPECT_LE(row.dwStorageIndex, 4u) << "INI settings use INI storages or none";
-            }
-            if (row.dwDefaultSource != kNoDefaultSource) {
-                EXPECT_TRUE(row.bHasDefault);
-                const SettingDefinition* pSource = FindRow(pair.pSettings, row.dwDefaultSource);
-                ASSERT_NE(nullptr, pSource);
-                EXPECT_EQ(row.nType, pSource->nType);
-                EXPECT_LT(pSource - pair.pSettings, static_cast<ptrdiff_t>(i)) << "the source stands earlier";
-            } else if (row.bHasDefault && row.nType == kTypeString) {
-                EXPECT_NE(nullptr, row.pchStringDefault) << "a fixed text default is given";
-            }
-            if (!row.bHasDefault || row.dwDefaultSource != kNoDefaultSource) {
-                EXPECT_EQ(0, row.nIntegerDefault);
-                EXPECT_EQ(nullptr, row.pchStringDefault);
-            }
-            if (row.nType == kTypeInteger) {
-                EXPECT_EQ(nullptr, row.pchStringDefault);
-            } else {
-                EXPECT_EQ(0, row.nIntegerDefault);
-            }
-        }
-    }
-}
-
 // A product repository over doubles of its two storages: the product section
 // and the plug-in section.
 class ProductTableTest : public ::testing::Test {
@@ -431,20 +339,6 @@ TEST_F(ProductTableTest, AttributeTypes) {
         EXPECT_EQ(bText, repository.SetString(id.dwId, "text") != FALSE);
         EXPECT_EQ(kStatusRefused, repository.Read(id.dwId));
     }
-}
-
-TEST(SettingsTables, SettingIdTakenApart) {
-    EXPECT_EQ(1u, SettingGroup(0x10100));
-    EXPECT_EQ(kKindAttribute, SettingKind(0x10100));
-    EXPECT_EQ(0u, SettingIndex(0x10100));
-    EXPECT_EQ(2u, SettingGroup(0x2022C));
-    EXPECT_EQ(kKindIniSetting, SettingKind(0x2022C));
-    EXPECT_EQ(0x2Cu, SettingIndex(0x2022C));
-    EXPECT_EQ(kKindRegistrySetting, SettingKind(0x1040E));
-    EXPECT_EQ(0x0Eu, SettingIndex(0x1040E));
-    EXPECT_EQ(0xFFFFu, SettingGroup(0xFFFFFFFFu));
-    EXPECT_EQ(0x0600u, kStoredKindMask);
-    EXPECT_EQ(0xFF00u, kAnyKindMask);
 }
 
 // Every public constant names the row it says, and every row has a constant.

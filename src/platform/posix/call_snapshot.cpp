@@ -1,8 +1,8 @@
-// Host build: the epochs behind platform::CallSnapshot.
+// Host build: the snapshots of platform::CallSnapshot.
 //
-// The depth and the current epoch belong to the thread, so that two threads'
-// calls never share or end each other's snapshot; the numbers come from one
-// process-wide counter, so that no two calls ever have the same one.
+// The open snapshot belongs to the thread, so that two threads' calls never
+// share or end each other's; the epochs come from one process-wide counter,
+// so that no two calls ever have the same one.
 #include "platform/call_snapshot.h"
 #include "platform/posix/call_epoch.h"
 
@@ -12,56 +12,44 @@ namespace {
 
 std::atomic<unsigned long long> g_nLastEpoch{0};
 
-// Plain values: a thread-local with a destructor would keep the library from
-// unloading. In the static block: the general model's lookup would cost as
-// much as the rest of a trace line's test.
-__attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nEpoch = 0;
-
-const unsigned kMaxEpochEndCalls = 2;
-__attribute__((tls_model("initial-exec"))) thread_local void (*t_apfnAtEnd[kMaxEpochEndCalls])() = {};
-__attribute__((tls_model("initial-exec"))) thread_local unsigned t_nAtEnd = 0;
+// A plain pointer: a thread-local with a destructor would keep the library
+// from unloading. What the call remembers lives in the snapshot itself.
+thread_local platform::CallSnapshot* t_pOpen = nullptr;
 
 }  // namespace
 
-namespace platform::snapshot_detail {
+namespace platform {
 
-__thread unsigned t_nDepth __attribute__((tls_model("initial-exec"))) = 0;
-
-void BeginEpoch() {
-    t_nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-void EndEpoch() {
-    t_nEpoch = 0;
-    // A release may end in a destructor that looks at the epoch: it is closed by now.
-    while (t_nAtEnd > 0) {
-        void (*pfnRelease)() = t_apfnAtEnd[--t_nAtEnd];
-        pfnRelease();
+CallSnapshot::CallSnapshot() {
+    if (t_pOpen == nullptr) {
+        nEpoch = g_nLastEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+        t_pOpen = this;
     }
 }
 
-}  // namespace platform::snapshot_detail
+CallSnapshot::~CallSnapshot() {
+    if (t_pOpen == this) {
+        t_pOpen = nullptr;
+#if KAVORI_FAST_PATHS
+        // Closed first: what a release destroys may look for the open snapshot.
+        for (CallMemo& memo : aMemos) {
+            memo.Clear();
+        }
+#endif
+    }
+}
+
+CallSnapshot* CallSnapshot::Open() {
+    return t_pOpen;
+}
+
+}  // namespace platform
 
 namespace host_file {
 
 unsigned long long CurrentEpoch() {
-    return t_nEpoch;
-}
-
-bool CallAtEpochEnd(void (*pfnRelease)()) {
-    if (t_nEpoch == 0) {
-        return false;
-    }
-    for (unsigned n = 0; n < t_nAtEnd; ++n) {
-        if (t_apfnAtEnd[n] == pfnRelease) {
-            return true;
-        }
-    }
-    if (t_nAtEnd == kMaxEpochEndCalls) {
-        return false;
-    }
-    t_apfnAtEnd[t_nAtEnd++] = pfnRelease;
-    return true;
+    platform::CallSnapshot* pOpen = platform::CallSnapshot::Open();
+    return pOpen != nullptr ? pOpen->Epoch() : 0;
 }
 
 }  // namespace host_file

@@ -9,20 +9,20 @@
 // parsed again only when its bytes changed. Within one call, a reader gets the
 // version that the call looked at first, or the one that it wrote since.
 //
-// A thread remembers, for the rest of its call, the versions its last few
-// reads were served, and serves the next read of the same name from there
-// without the lock while the cache is as it was: any change of an entry
-// under the lock counts as a new state of the cache.
+// The call remembers the versions its last few reads were served (its
+// snapshot's memo), and serves the next read of the same name from there
+// without the lock while the cache is as it was: any change of an entry under
+// the lock counts as a new state of the cache.
 #pragma once
 
-#include "platform/posix/call_epoch.h"
+#include "platform/call_snapshot.h"
+#include "platform/fast_paths.h"
 #include "platform/posix/host_file.h"
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +47,7 @@ public:
     template <typename Parse>
     ReadStatus Load(std::string_view strName, Locking locking, Parse fnParse, std::shared_ptr<const Text>& pText) {
         pText.reset();
-        unsigned long long nEpoch = CurrentEpoch();
+        unsigned long long nEpoch = EpochNow();
         if (nEpoch != 0 && locking == Locking::TakeReaderLock) {
             std::lock_guard<std::mutex> guard(mutex);
             const Entry* pEntry = FindSeen(strName, nEpoch);
@@ -65,16 +65,15 @@ public:
     // not come back into the cache.
     template <typename Parse, typename Use>
     ReadStatus Read(std::string_view strName, Parse fnParse, Use fnUse) {
-        if (const Text* pRemembered = Remembered(strName)) {
-            fnUse(*pRemembered);
-            return ReadStatus::Read;
-        }
-        unsigned long long nEpoch = CurrentEpoch();
-        if (nEpoch != 0) {
+        if (platform::CallSnapshot* pCall = platform::CallSnapshot::Open()) {
+            if (const Text* pRemembered = RememberedIn(*pCall, strName)) {
+                fnUse(*pRemembered);
+                return ReadStatus::Read;
+            }
             std::lock_guard<std::mutex> guard(mutex);
-            const Entry* pEntry = FindSeen(strName, nEpoch);
+            const Entry* pEntry = FindSeen(strName, pCall->Epoch());
             if (pEntry != nullptr) {
-                Remember(pEntry->pSeen);
+                Remember(*pCall, pEntry->pSeen);
                 fnUse(*pEntry->pText);
                 return ReadStatus::Read;
             }
@@ -104,22 +103,12 @@ public:
         }
     }
 
-    // The text Read would give now, from what this thread remembers of its
-    // call, under the very name a look was made under; null when it cannot
-    // tell. It stays until the thread's next call into the cache.
+    // The text Read would give now, from what the calling thread's call
+    // remembers, under the very name a look was made under; null when it
+    // cannot tell. It stays until the call's next read through a cache.
     const Text* Remembered(std::string_view strName) const {
-        Memory& memory = TheMemory();
-        if (memory.nKept == 0) {
-            return nullptr;
-        }
-        unsigned long long nState = nChanges.load(std::memory_order_relaxed);
-        for (unsigned n = 0; n < memory.nKept; ++n) {
-            const Kept& kept = memory.aKept[n];
-            if (kept.pCache == this && kept.nState == nState && kept.pSeen->strName == strName) {
-                return kept.pSeen->pText.get();
-            }
-        }
-        return nullptr;
+        platform::CallSnapshot* pCall = platform::CallSnapshot::Open();
+        return pCall != nullptr ? RememberedIn(*pCall, strName) : nullptr;
     }
 
 private:
@@ -164,7 +153,7 @@ private:
     template <typename Parse>
     ReadStatus LoadLooking(std::string_view strName, Locking locking, Parse fnParse,
                            std::shared_ptr<const Text>& pText) {
-        unsigned long long nEpoch = CurrentEpoch();
+        unsigned long long nEpoch = EpochNow();
         ResolvedFile file = ResolveFile(std::string(strName));
         if (file.identity) {
             std::lock_guard<std::mutex> guard(mutex);
@@ -217,7 +206,7 @@ private:
     void Keep(const std::string& strPath, std::string_view strName, const std::optional<FileIdentity>& identity,
               std::string&& strBytes, std::shared_ptr<const Text> pText) {
         bool bSettled = identity && IsSettled(*identity, NowNs());
-        unsigned long long nEpoch = CurrentEpoch();
+        unsigned long long nEpoch = EpochNow();
         auto pSeen = std::make_shared<const Seen>(strName, pText);
         std::lock_guard<std::mutex> guard(mutex);
         Changed();
@@ -263,65 +252,42 @@ private:
     // Called with the lock held before any change of an entry.
     void Changed() { nChanges.store(nChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-    // What a thread remembers: the versions its last reads were served, each
-    // with the state of the cache then. Each holds its version (a reference
-    // of the shared pointer, made in place) until the thread's call ends.
-    static constexpr unsigned kKept = 2;
-    using SeenPointer = std::shared_ptr<const Seen>;
-    struct Kept {
-        const FileCache* pCache;
-        unsigned long long nState;
-        const Seen* pSeen;
-        alignas(SeenPointer) unsigned char abOwner[sizeof(SeenPointer)];
-    };
-    struct Memory {
-        Kept aKept[kKept];
-        unsigned nKept;
-        unsigned nNext;  // the one to replace next
-    };
-
-    // Plain data: a thread-local with a destructor would keep the library from unloading.
-    static Memory& TheMemory() {
-        __attribute__((tls_model("initial-exec"))) static thread_local Memory t_memory;
-        return t_memory;
+    static unsigned long long EpochNow() {
+        platform::CallSnapshot* pCall = platform::CallSnapshot::Open();
+        return pCall != nullptr ? pCall->Epoch() : 0;
     }
 
-    // Called with the lock held, inside an epoch.
-    void Remember(const SeenPointer& pSeen) {
-        Memory& memory = TheMemory();
-        if (memory.nKept == 0 && !CallAtEpochEnd(&ForgetRemembered)) {
-            return;
+#if KAVORI_FAST_PATHS
+    const Text* RememberedIn(platform::CallSnapshot& call, std::string_view strName) const {
+        const platform::CallMemo* pMemo = call.MemoOf(this);
+        if (pMemo == nullptr) {
+            return nullptr;
         }
         unsigned long long nState = nChanges.load(std::memory_order_relaxed);
-        // One that can no longer serve goes first, then the older one.
-        unsigned nAt = memory.nKept < kKept ? memory.nKept : memory.nNext;
-        for (unsigned n = 0; n < memory.nKept; ++n) {
-            if (memory.aKept[n].pCache != this || memory.aKept[n].nState != nState) {
-                nAt = n;
-                break;
+        for (const platform::CallMemo::Slot& slot : *pMemo) {
+            if (slot.nState != nState) {
+                continue;
+            }
+            const auto* pSeen = static_cast<const Seen*>(slot.pHeld.get());
+            if (pSeen->strName == strName) {
+                return pSeen->pText.get();
             }
         }
-        Kept& kept = memory.aKept[nAt];
-        if (nAt < memory.nKept) {
-            *reinterpret_cast<SeenPointer*>(kept.abOwner) = pSeen;
-        } else {
-            new (kept.abOwner) SeenPointer(pSeen);
-            ++memory.nKept;
-        }
-        kept.pCache = this;
-        kept.nState = nState;
-        kept.pSeen = pSeen.get();
-        memory.nNext = (nAt + 1) % kKept;
+        return nullptr;
     }
 
-    static void ForgetRemembered() {
-        Memory& memory = TheMemory();
-        for (unsigned n = 0; n < memory.nKept; ++n) {
-            reinterpret_cast<SeenPointer*>(memory.aKept[n].abOwner)->~SeenPointer();
+    // Called with the lock held, so that the state is the entry's.
+    void Remember(platform::CallSnapshot& call, const std::shared_ptr<const Seen>& pSeen) {
+        if (platform::CallMemo* pMemo = call.MemoOf(this)) {
+            pMemo->Keep(nChanges.load(std::memory_order_relaxed), pSeen);
         }
-        memory.nKept = 0;
-        memory.nNext = 0;
     }
+#else
+    const Text* RememberedIn(platform::CallSnapshot& /*call*/, std::string_view /*strName*/) const {
+        return nullptr;
+    }
+    void Remember(platform::CallSnapshot& /*call*/, const std::shared_ptr<const Seen>& /*pSeen*/) {}
+#endif
 
     std::mutex mutex;
     std::vector<Entry> aEntries;

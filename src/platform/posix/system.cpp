@@ -192,15 +192,19 @@ DWORD GetTickCount(void) {
 // Asked once per call of the library: a trace asks before each of its lines,
 // and the environment is not searched that often.
 BOOL IsDebugOutputDiscarded(void) {
-    __attribute__((tls_model("initial-exec"))) thread_local unsigned long long t_nAskedEpoch = 0;
-    __attribute__((tls_model("initial-exec"))) thread_local bool t_bDiscarded = true;
+    // One thread-local: each costs a lookup in a library loaded at run time.
+    struct Answer {
+        unsigned long long nEpoch;
+        bool bDiscarded;
+    };
+    thread_local Answer t_answer = {0, true};
     unsigned long long nEpoch = host_file::CurrentEpoch();
-    if (nEpoch == 0 || nEpoch != t_nAskedEpoch) {
+    if (nEpoch == 0 || nEpoch != t_answer.nEpoch) {
         const char* pchPath = std::getenv(kDebugOutputVariable);
-        t_bDiscarded = pchPath == nullptr || *pchPath == '\0';
-        t_nAskedEpoch = nEpoch;
+        t_answer.bDiscarded = pchPath == nullptr || *pchPath == '\0';
+        t_answer.nEpoch = nEpoch;
     }
-    return t_bDiscarded ? TRUE : FALSE;
+    return t_answer.bDiscarded ? TRUE : FALSE;
 }
 
 // A host process has no debugger output: it is discarded unless a file is named for it.
