@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,17 @@ const char kOut[] = "kvunit_out.log";
 const char kOther[] = "kvunit_other.log";
 
 const char kStars[] = "*******************************";
+
+// Keys are found as parts of a line: a "tf" line whose path holds one of these
+// acts as that key and opens nothing.
+bool HoldsAnEarlierKey(const std::string& path) {
+    for (const char* pchKey : {"notrace", "tid", "tc", "dt", "nid", "tl", "ts"}) {
+        if (path.find(pchKey) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 long long g_llNow = 0;
 long long FakeNow() {
@@ -276,9 +288,7 @@ TEST_F(TraceLogTest, OutputFileModes) {
 
 TEST_F(TraceLogTest, OutputFileWithFullPathAndAppendMode) {
     const std::string path = dir.File("full.log");
-    for (const char* pchKey : {"notrace", "tid", "tc", "dt", "nid", "tl", "ts"}) {
-        ASSERT_EQ(std::string::npos, path.find(pchKey)) << "the temporary path would act as a key: " << path;
-    }
+    ASSERT_FALSE(HoldsAnEarlierKey(path)) << "the temporary path would act as a key: " << path;
     WriteFileBytes(path, "kept\n");
     StartWithConfig("tf=" + path + ",a\n");
     EXPECT_TRUE(TraceMatches(
@@ -658,7 +668,25 @@ TEST_F(TraceLogTest, OutputFileThatIsTheConfigurationFileIsRefused) {
         std::string config;
         bool bIntoOut;
     };
-    const std::string fullPath = BesideProgram(kConfigName);
+    // A full path of the configuration file that holds no key: the program's
+    // own directory may hold one (a build directory "host-tsan" holds "ts").
+    // The system's names are case-insensitive and the keys lower-case; the
+    // host reaches the directory through a link in the temporary directory.
+#ifdef _WIN32
+    std::string fullPath = BesideProgram(kConfigName);
+    for (char& ch : fullPath) {
+        if (ch >= 'a' && ch <= 'z') {
+            ch = static_cast<char>(ch - 'a' + 'A');
+        }
+    }
+#else
+    const std::string linkToProgram = dir.File("kvunit_bin");
+    std::error_code error;
+    std::filesystem::create_directory_symlink(ProgramDirectory(), linkToProgram, error);
+    ASSERT_FALSE(error) << linkToProgram << ": " << error.message();
+    const std::string fullPath = linkToProgram + kPathSeparator + kConfigName;
+#endif
+    ASSERT_FALSE(HoldsAnEarlierKey(fullPath)) << "the path would act as a key: " << fullPath;
     std::vector<Case> cases = {
         {"bare name", std::string("tf=") + kConfigName + "\n", false},
         {"full path, appended", "tf=" + fullPath + ",a\n", false},
