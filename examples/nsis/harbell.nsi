@@ -56,6 +56,8 @@ ${StrStr}
 !define IDCANCEL 2
 ; The operating system family this installer checks products against.
 !define RUNNING_OS "WinNT"
+; What the files of the shared components take on the disk, in bytes.
+!define COMMON_COMPONENTS_SIZE 3145728
 
 Name "Harbell"
 OutFile "${OUTFILE}"
@@ -102,6 +104,27 @@ FunctionEnd
     !insertmacro KAVORI_SetProductSetting $Index ${ID} ${VALUE} "" $Result
     !insertmacro CheckKavori "KAVORI_SetProductSetting"
 !macroend
+
+; $0: what the files of the product $Index take on the disk, in bytes, for the
+; page's sizes and total: this installer's own figures, by the product's
+; section name. An installer that carries the files would add up what it
+; carries instead.
+Function ProductInstallSize
+    !insertmacro ProductText ${KAVORI_PRODUCT_ProductName}
+    ${If} $Text == "Harbell Core"
+        StrCpy $0 52428800
+    ${ElseIf} $Text == "Harbell Ledger"
+        StrCpy $0 18874368
+    ${ElseIf} $Text == "Harbell Courier"
+        StrCpy $0 7340032
+    ${ElseIf} $Text == "Harbell Legacy Bridge"
+        StrCpy $0 4194304
+    ${ElseIf} $Text == "Harbell Update Agent"
+        StrCpy $0 1048576
+    ${Else}
+        StrCpy $0 0
+    ${EndIf}
+FunctionEnd
 
 ; ---- the phases -----------------------------------------------------------------
 
@@ -168,8 +191,12 @@ Function .onInit
             ${EndIf}
         ${EndIf}
         !insertmacro SetAttribute ${KAVORI_PRODUCT_ATTR_20118} $0
+        Call ProductInstallSize
+        !insertmacro SetAttribute ${KAVORI_PRODUCT_ATTR_InstallSize} $0
         IntOp $Index $Index + 1
     ${EndWhile}
+    !insertmacro KAVORI_SetGeneralSetting ${KAVORI_GENERAL_ATTR_CommonComponentsSize} ${COMMON_COMPONENTS_SIZE} "" $Result
+    !insertmacro CheckKavori "KAVORI_SetGeneralSetting"
     !insertmacro KAVORI_NextPhase $Result $Count
     !insertmacro CheckKavori "KAVORI_NextPhase"
 FunctionEnd
