@@ -140,7 +140,8 @@ Function .onInit
     ; By its full path: the installer's own directory may hold anything.
     !insertmacro KAVORI_Load "$PLUGINSDIR\kavori.dll" $0
     ${If} $0 == 0
-        MessageBox MB_ICONSTOP "kavori.dll could not be loaded." /SD IDOK
+        !insertmacro KAVORI_GetLastErrorMessage $1
+        MessageBox MB_ICONSTOP "$1" /SD IDOK
         SetErrorLevel 2
         Quit
     ${EndIf}
