@@ -227,7 +227,8 @@ Function SelectionPage
     EnableWindow $HWNDPARENT 1
     BringToFront
     ${If} $Result != ${KAVORI_OK}
-        MessageBox MB_ICONEXCLAMATION "The product selection could not be shown: the suite's own selection is installed."
+        !insertmacro KAVORI_GetLastErrorMessage $1
+        MessageBox MB_ICONEXCLAMATION "The product selection could not be shown: the suite's own selection is installed.$\r$\n$1"
         Return
     ${EndIf}
     ; Back and Cancel are the wizard's: the page before, or the installer's own
