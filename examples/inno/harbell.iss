@@ -21,6 +21,9 @@
 #ifndef KAVORI_PREFIX
   #error Name the kavori tree: ISCC /DKAVORI_PREFIX=<directory> harbell.iss
 #endif
+#if !FileExists(KAVORI_PREFIX + "\share\kavori\kavori.iss")
+  #error KAVORI_PREFIX holds no share\kavori\kavori.iss: name the unpacked kavori archive by its full Windows path
+#endif
 #ifndef SUITE_DIR
   #define SUITE_DIR KAVORI_PREFIX + "\share\kavori\examples\suite"
 #endif

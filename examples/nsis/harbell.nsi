@@ -32,6 +32,9 @@
 !ifndef KAVORI_PREFIX
     !error "Name the kavori tree: makensis -DKAVORI_PREFIX=<directory> harbell.nsi"
 !endif
+!if ! /FileExists "${KAVORI_PREFIX}/share/kavori/kavori.nsh"
+    !error "KAVORI_PREFIX=${KAVORI_PREFIX} holds no share/kavori/kavori.nsh: name the unpacked kavori archive, by a full path or, with -NOCD, relative to the current directory"
+!endif
 !ifndef SUITE_DIR
     !define SUITE_DIR "${KAVORI_PREFIX}/share/kavori/examples/suite"
 !endif
