@@ -21,6 +21,9 @@
 #ifndef KAVORI_PREFIX
   #error Name the kavori tree: ISCC /DKAVORI_PREFIX=<directory> harbell.iss
 #endif
+#if !FileExists(KAVORI_PREFIX + "\share\kavori\kavori.iss")
+  #error KAVORI_PREFIX holds no share\kavori\kavori.iss: name the unpacked kavori archive by its full Windows path
+#endif
 #ifndef SUITE_DIR
   #define SUITE_DIR KAVORI_PREFIX + "\share\kavori\examples\suite"
 #endif
@@ -60,6 +63,8 @@ const
   PageBitmap = 101;
   // The operating system family this setup checks products against.
   RunningOS = 'WinNT';
+  // What the files of the shared components take on the disk, in bytes.
+  CommonComponentsSize = 3145728;
   BM_CLICK = $00F5;
 
 var
@@ -117,6 +122,25 @@ begin
   Result := Result and Succeeded(KAVORI_NextPhase(Count), 'KAVORI_NextPhase');
 end;
 
+// What each product's files take on the disk, in bytes, for the page's sizes
+// and total: this setup's own figures, by the product's section name. A
+// setup that carries the files would add up what it carries instead.
+function ProductInstallSize(ProductName: String): Integer;
+begin
+  if ProductName = 'Harbell Core' then
+    Result := 52428800
+  else if ProductName = 'Harbell Ledger' then
+    Result := 18874368
+  else if ProductName = 'Harbell Courier' then
+    Result := 7340032
+  else if ProductName = 'Harbell Legacy Bridge' then
+    Result := 4194304
+  else if ProductName = 'Harbell Update Agent' then
+    Result := 1048576
+  else
+    Result := 0;
+end;
+
 // The products with work to do. A product whose registry key already records
 // its version is current; the library keeps it in the phase anyway when its
 // plug-in is always called.
@@ -132,9 +156,14 @@ begin
     if (RegKey <> '') and RegQueryStringValue(HKLM, RegKey, 'Version', Version) and
        (Version = ProductText(Index, KAVORI_PRODUCT_ProductVersion)) then
       Current := 1;
-    Result := Result and SetAttribute(Index, KAVORI_PRODUCT_ATTR_20118, Current);
+    Result := Result and SetAttribute(Index, KAVORI_PRODUCT_ATTR_20118, Current) and
+      SetAttribute(Index, KAVORI_PRODUCT_ATTR_InstallSize,
+                   ProductInstallSize(ProductText(Index, KAVORI_PRODUCT_ProductName)));
   end;
-  Result := Result and Succeeded(KAVORI_NextPhase(Count), 'KAVORI_NextPhase');
+  Result := Result and
+    Succeeded(KAVORI_SetGeneralSetting(KAVORI_GENERAL_ATTR_CommonComponentsSize, CommonComponentsSize, ''),
+              'KAVORI_SetGeneralSetting') and
+    Succeeded(KAVORI_NextPhase(Count), 'KAVORI_NextPhase');
 end;
 
 function InitializeSetup(): Boolean;
@@ -192,6 +221,19 @@ begin
   SelectionPage := CreateCustomPage(wpSelectDir, 'Products', 'Choose the Harbell products to install.');
 end;
 
+// The library's page brings its own title, picture and buttons and is
+// centred over the wizard, which is larger: the wizard's own header and
+// buttons would show around it as if they were the page's.
+procedure ShowWizardFrame(Visible: Boolean);
+begin
+  WizardForm.MainPanel.Visible := Visible;
+  WizardForm.Bevel1.Visible := Visible;
+  WizardForm.Bevel.Visible := Visible;
+  WizardForm.BackButton.Visible := Visible;
+  WizardForm.NextButton.Visible := Visible;
+  WizardForm.CancelButton.Visible := Visible;
+end;
+
 // The wizard's page in phase 3: the library's page, owned by the wizard. It
 // runs its own message loop, so the wizard waits meanwhile, and the button the
 // user took is then pressed on the wizard, once this page has settled.
@@ -203,10 +245,12 @@ begin
   GiveInitialSelection();
   KAVORI_GetGeneralSetting(KAVORI_GENERAL_CustomProductName, Number, Caption);
   WizardForm.Enabled := False;
+  ShowWizardFrame(False);
   try
     Result1 := KAVORI_ShowSelProdDialog(SuiteFile('kavori_sample_res.dll'), WizardForm.Handle, Caption, PageBitmap,
                                         PageResult, Count);
   finally
+    ShowWizardFrame(True);
     WizardForm.Enabled := True;
   end;
   WizardForm.BringToFront();

@@ -32,6 +32,9 @@
 !ifndef KAVORI_PREFIX
     !error "Name the kavori tree: makensis -DKAVORI_PREFIX=<directory> harbell.nsi"
 !endif
+!if ! /FileExists "${KAVORI_PREFIX}/share/kavori/kavori.nsh"
+    !error "KAVORI_PREFIX=${KAVORI_PREFIX} holds no share/kavori/kavori.nsh: name the unpacked kavori archive, by a full path or, with -NOCD, relative to the current directory"
+!endif
 !ifndef SUITE_DIR
     !define SUITE_DIR "${KAVORI_PREFIX}/share/kavori/examples/suite"
 !endif
@@ -56,6 +59,8 @@ ${StrStr}
 !define IDCANCEL 2
 ; The operating system family this installer checks products against.
 !define RUNNING_OS "WinNT"
+; What the files of the shared components take on the disk, in bytes.
+!define COMMON_COMPONENTS_SIZE 3145728
 
 Name "Harbell"
 OutFile "${OUTFILE}"
@@ -103,6 +108,27 @@ FunctionEnd
     !insertmacro CheckKavori "KAVORI_SetProductSetting"
 !macroend
 
+; $0: what the files of the product $Index take on the disk, in bytes, for the
+; page's sizes and total: this installer's own figures, by the product's
+; section name. An installer that carries the files would add up what it
+; carries instead.
+Function ProductInstallSize
+    !insertmacro ProductText ${KAVORI_PRODUCT_ProductName}
+    ${If} $Text == "Harbell Core"
+        StrCpy $0 52428800
+    ${ElseIf} $Text == "Harbell Ledger"
+        StrCpy $0 18874368
+    ${ElseIf} $Text == "Harbell Courier"
+        StrCpy $0 7340032
+    ${ElseIf} $Text == "Harbell Legacy Bridge"
+        StrCpy $0 4194304
+    ${ElseIf} $Text == "Harbell Update Agent"
+        StrCpy $0 1048576
+    ${Else}
+        StrCpy $0 0
+    ${EndIf}
+FunctionEnd
+
 ; ---- the phases -----------------------------------------------------------------
 
 Function .onInit
@@ -117,7 +143,8 @@ Function .onInit
     ; By its full path: the installer's own directory may hold anything.
     !insertmacro KAVORI_Load "$PLUGINSDIR\kavori.dll" $0
     ${If} $0 == 0
-        MessageBox MB_ICONSTOP "kavori.dll could not be loaded." /SD IDOK
+        !insertmacro KAVORI_GetLastErrorMessage $1
+        MessageBox MB_ICONSTOP "$1" /SD IDOK
         SetErrorLevel 2
         Quit
     ${EndIf}
@@ -168,8 +195,12 @@ Function .onInit
             ${EndIf}
         ${EndIf}
         !insertmacro SetAttribute ${KAVORI_PRODUCT_ATTR_20118} $0
+        Call ProductInstallSize
+        !insertmacro SetAttribute ${KAVORI_PRODUCT_ATTR_InstallSize} $0
         IntOp $Index $Index + 1
     ${EndWhile}
+    !insertmacro KAVORI_SetGeneralSetting ${KAVORI_GENERAL_ATTR_CommonComponentsSize} ${COMMON_COMPONENTS_SIZE} "" $Result
+    !insertmacro CheckKavori "KAVORI_SetGeneralSetting"
     !insertmacro KAVORI_NextPhase $Result $Count
     !insertmacro CheckKavori "KAVORI_NextPhase"
 FunctionEnd
@@ -199,7 +230,8 @@ Function SelectionPage
     EnableWindow $HWNDPARENT 1
     BringToFront
     ${If} $Result != ${KAVORI_OK}
-        MessageBox MB_ICONEXCLAMATION "The product selection could not be shown: the suite's own selection is installed."
+        !insertmacro KAVORI_GetLastErrorMessage $1
+        MessageBox MB_ICONEXCLAMATION "The product selection could not be shown: the suite's own selection is installed.$\r$\n$1"
         Return
     ${EndIf}
     ; Back and Cancel are the wizard's: the page before, or the installer's own

@@ -206,6 +206,8 @@ const
 var
   // The message of the last call this kit refused; empty after a call it made.
   KavoriRefusal: String;
+  // Why KAVORI_Load left the library unloaded; empty once it loaded it.
+  KavoriLoadFailure: String;
 
 // ---- the library's functions, as kavori.dll exports them --------------------
 // Private: call the KAVORI_ functions further down, which check texts first.
@@ -265,6 +267,8 @@ function KavoriGetACP(): Cardinal;
 #ifdef KAVORI_LOAD_BY_PATH
 function KavoriLoadLibrary(Path: String): THandle;
   external 'LoadLibraryW@kernel32.dll stdcall';
+function KavoriGetModuleHandle(Name: String): THandle;
+  external 'GetModuleHandleW@kernel32.dll stdcall';
 #endif
 
 // ---- the kit's own helpers --------------------------------------------------
@@ -343,6 +347,7 @@ begin
     else
       KavoriRefusal := '';
   end;
+  KavoriLoadFailure := KavoriRefusal;
 end;
 
 #endif
@@ -619,7 +624,8 @@ end;
 // KAVORI_GetLastErrorMessage: String
 //   out         the message of the last failed call: this kit's own when it
 //               refused the call, else the library's; empty after a call that
-//               succeeded or failed without one
+//               succeeded or failed without one. Where the library cannot be
+//               loaded, why: it never raises an exception itself
 function KAVORI_GetLastErrorMessage(): String;
 var
   Buffer: AnsiString;
@@ -627,10 +633,24 @@ var
 begin
   if KavoriRefusal <> '' then
     Result := KavoriRefusal
+#ifdef KAVORI_LOAD_BY_PATH
+  // Not a call: Inno Setup would not look for the function again once loaded.
+  else if KavoriGetModuleHandle('kavori.dll') = 0 then begin
+    if KavoriLoadFailure <> '' then
+      Result := KavoriLoadFailure
+    else
+      Result := 'kavori.dll is not loaded: load it with KAVORI_Load and its full path before any other function.';
+  end
+#endif
   else begin
     Buffer := KavoriZeroBuffer(KavoriFirstBuffer);
-    KavoriDll_GetLastErrorMessage(Buffer, KavoriFirstBuffer);
-    Result := KavoriBufferText(Buffer, Cut);
+    try
+      KavoriDll_GetLastErrorMessage(Buffer, KavoriFirstBuffer);
+      Result := KavoriBufferText(Buffer, Cut);
+    except
+      Result := 'kavori.dll could not be loaded from "' + ExpandConstant('{tmp}\kavori.dll') + '" (' +
+        GetExceptionMessage() + ').';
+    end;
   end;
 end;
 

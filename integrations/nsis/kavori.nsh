@@ -237,21 +237,54 @@
 
 ; ---- loading ------------------------------------------------------------------
 
+; Why KAVORI_Load left the library unloaded; empty once it loaded it.
+!macro _KAVORI_DECLARE_LOAD
+    !ifndef _KAVORI_DECLARED_LOAD
+        !define _KAVORI_DECLARED_LOAD
+        Var /GLOBAL KavoriLoadFailure
+    !endif
+!macroend
+
 ; KAVORI_Load PATH HANDLE
 ;   Loads kavori.dll once, before any other macro. Give the full path of a
 ;   copy the installer controls (extracted to $PLUGINSDIR): a bare name would
-;   make the system search for the file, the installer's own directory first.
+;   make the system search for the file. A path that is not a full one
+;   ("C:\..." or "\\server\...") is refused and nothing is loaded.
 ;   The library stays loaded until the installer ends, and with it its state.
 ;   A Unicode installer loads it by its wide path, so any path will do.
+;   While it is not loaded, every other macro answers "error" (the System
+;   plug-in's answer) and KAVORI_GetLastErrorMessage says why.
 ;   in  PATH    full path of kavori.dll
 ;   out HANDLE  the module handle; 0 when the library could not be loaded
 !macro KAVORI_Load PATH HANDLE
+    !insertmacro _KAVORI_DECLARE_LOAD
     Push "${PATH}"
+    Exch $0
+    Push $1
+    Push $2
+    StrCpy $1 $0 2 1
+    StrCpy $2 $0 2
+    ${If} $1 == ":\"
+    ${OrIf} $2 == "\\"
 !ifdef NSIS_UNICODE
-    System::Call 'kernel32::LoadLibraryW(w s) p .s'
+        System::Call 'kernel32::LoadLibraryW(w r0) p .r1 ?e'
 !else
-    System::Call 'kernel32::LoadLibraryA(m s) p .s'
+        System::Call 'kernel32::LoadLibraryA(m r0) p .r1 ?e'
 !endif
+        Pop $2
+        ${If} $1 == 0
+            StrCpy $KavoriLoadFailure `KAVORI_Load: "$0" could not be loaded (system error $2).`
+        ${Else}
+            StrCpy $KavoriLoadFailure ""
+        ${EndIf}
+    ${Else}
+        StrCpy $1 0
+        StrCpy $KavoriLoadFailure `KAVORI_Load: "$0" is not a full path; the library was not loaded.`
+    ${EndIf}
+    Pop $2
+    Exch $1
+    Exch
+    Pop $0
     Pop ${HANDLE}
 !macroend
 
@@ -600,16 +633,29 @@
 ; KAVORI_GetLastErrorMessage MESSAGE
 ;   out MESSAGE the message of the last failed call: the kit's own when it
 ;               refused the call, else the library's; empty after a call that
-;               succeeded or failed without one
+;               succeeded or failed without one. While the library is not
+;               loaded: why KAVORI_Load did not load it, or that it was never
+;               called
 !macro KAVORI_GetLastErrorMessage MESSAGE
+    !insertmacro _KAVORI_DECLARE_LOAD
     !ifdef NSIS_UNICODE
     !insertmacro _KAVORI_DECLARE
     ${If} $KavoriRefusal != ""
         StrCpy ${MESSAGE} $KavoriRefusal
     ${Else}
     !endif
-    System::Call '${KAVORI_MODULE}::KAVORI_GetLastErrorMessage(m .s, i ${NSIS_MAX_STRLEN}) ? c'
+    System::Call 'kernel32::GetModuleHandle(t "${KAVORI_MODULE}") p .s'
     Pop ${MESSAGE}
+    ${If} ${MESSAGE} == 0
+        ${If} $KavoriLoadFailure != ""
+            StrCpy ${MESSAGE} $KavoriLoadFailure
+        ${Else}
+            StrCpy ${MESSAGE} "kavori.dll is not loaded: load it with KAVORI_Load and its full path before any other macro."
+        ${EndIf}
+    ${Else}
+        System::Call '${KAVORI_MODULE}::KAVORI_GetLastErrorMessage(m .s, i ${NSIS_MAX_STRLEN}) ? c'
+        Pop ${MESSAGE}
+    ${EndIf}
     !ifdef NSIS_UNICODE
     ${EndIf}
     !endif

@@ -43,3 +43,19 @@ function(check_installation destination windows_destination)
         message(FATAL_ERROR "hbsetup.ini has '${destination_path}' for the destination")
     endif()
 endfunction()
+
+# What the user saw of the page in the driven run of an example installer:
+# the totals each time the page was looked at, from the example's own sizes
+# (the common components count while a selected product has an uninstall
+# library), and no control of the wizard showing beside the page.
+#   check_driven_page(<installer_user's output> <total in KB>...)
+function(check_driven_page output)
+    string(REGEX MATCHALL "Space required: [0-9]+ KB" seen "${output}")
+    string(REGEX REPLACE "Space required: ([0-9]+) KB" "\\1" seen "${seen}")
+    if(NOT "${seen}" STREQUAL "${ARGN}")
+        message(FATAL_ERROR "the page showed the totals '${seen}' KB, not '${ARGN}'")
+    endif()
+    if(output MATCHES "Beside the page, the wizard shows")
+        message(FATAL_ERROR "the wizard's own controls showed around the selection page")
+    endif()
+endfunction()

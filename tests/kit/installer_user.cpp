@@ -10,7 +10,8 @@
 //   page=BUTTON  the selection page's next, back or cancel button
 //
 // It prints what a person would see of each page (title, rows with their
-// marks, the total, the state of Next) and the installer's exit code. It exits
+// marks, the total, the state of Next, and any control of the wizard with a
+// text that shows beside the page) and the installer's exit code. It exits
 // with 0 when every step was done and the installer ended; with 1 otherwise,
 // and then it ends the installer itself, with every process it started.
 //
@@ -136,6 +137,51 @@ std::string WindowText(HWND hwnd) {
     return szText;
 }
 
+// What the installer's other windows show around its selection page: each
+// visible control with a text that the page does not cover. A person takes
+// such a control for part of the page, so the installer should hide it.
+struct Beside {
+    std::vector<DWORD> processes;
+    HWND hwndPage;
+    RECT pageRect;
+    std::vector<std::string> texts;
+};
+
+BOOL CALLBACK FindControlBeside(HWND hwnd, LPARAM lParam) {
+    Beside* pBeside = reinterpret_cast<Beside*>(lParam);
+    RECT rect;
+    if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect) || rect.left >= rect.right || rect.top >= rect.bottom) {
+        return TRUE;
+    }
+    RECT shared;
+    IntersectRect(&shared, &rect, &pBeside->pageRect);
+    std::string text = WindowText(hwnd);
+    if (!text.empty() && !EqualRect(&shared, &rect)) {
+        pBeside->texts.push_back(text);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindWindowBeside(HWND hwnd, LPARAM lParam) {
+    Beside* pBeside = reinterpret_cast<Beside*>(lParam);
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hwnd, &dwProcessId);
+    if (hwnd != pBeside->hwndPage && IsWindowVisible(hwnd) &&
+        std::find(pBeside->processes.begin(), pBeside->processes.end(), dwProcessId) != pBeside->processes.end()) {
+        EnumChildWindows(hwnd, &FindControlBeside, lParam);
+    }
+    return TRUE;
+}
+
+std::vector<std::string> ControlsBesidePage(DWORD dwProcessId, HWND hwndPage) {
+    Beside beside = {InstallerProcesses(dwProcessId), hwndPage, {}, {}};
+    // The client area: without a window manager the frame is not drawn.
+    GetClientRect(hwndPage, &beside.pageRect);
+    MapWindowPoints(hwndPage, nullptr, reinterpret_cast<POINT*>(&beside.pageRect), 2);
+    EnumWindows(&FindWindowBeside, reinterpret_cast<LPARAM>(&beside));
+    return beside.texts;
+}
+
 // Asked for in Unicode: between processes, Wine's ANSI LB_GETTEXT hands back
 // the row's Unicode text. The buffer is larger than any row's.
 std::string RowText(HWND hwndList, int nRow) {
@@ -223,6 +269,9 @@ private:
                     Sleep(kSettleMs);
                     std::printf("The page \"%s\" is shown.\n", WindowText(hwndPage).c_str());
                     PrintPage(hwndPage);
+                    for (const std::string& text : ControlsBesidePage(process.dwProcessId, hwndPage)) {
+                        std::printf("Beside the page, the wizard shows \"%s\".\n", text.c_str());
+                    }
                 }
                 return hwndPage;
             }

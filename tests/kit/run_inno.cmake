@@ -2,6 +2,8 @@
 #   -DMODE=build         compiles the example setup and the declarations setup with ISCC
 #   -DMODE=declarations  runs the declarations setup and compares its answers
 #   -DMODE=declarations_by_path  the same, built to load the library with KAVORI_Load
+#   -DMODE=declarations_without_library, declarations_by_path_without_library
+#                        the declarations setup built without the library, either way
 #   -DMODE=silent        the example setup with /VERYSILENT: the whole flow without the page
 #   -DMODE=driven        the example setup worked by installer_user with real
 #                        clicks: Back from the page and on again, then Next
@@ -48,6 +50,11 @@ if(MODE STREQUAL "build")
         "${declarations_script}")
     run("ISCC /DKAVORI_LOAD_BY_PATH declarations.iss" ${EMULATOR} "${ISCC}" /Q "/DKAVORI_PREFIX=${tree}"
         /DKAVORI_LOAD_BY_PATH "/O${output_dir}" /Fdeclarations-by-path "${declarations_script}")
+    run("ISCC /DWITHOUT_LIBRARY declarations.iss" ${EMULATOR} "${ISCC}" /Q "/DKAVORI_PREFIX=${tree}"
+        /DWITHOUT_LIBRARY "/O${output_dir}" /Fdeclarations-without-library "${declarations_script}")
+    run("ISCC /DWITHOUT_LIBRARY /DKAVORI_LOAD_BY_PATH declarations.iss" ${EMULATOR} "${ISCC}" /Q
+        "/DKAVORI_PREFIX=${tree}" /DWITHOUT_LIBRARY /DKAVORI_LOAD_BY_PATH "/O${output_dir}"
+        /Fdeclarations-by-path-without-library "${declarations_script}")
     return()
 endif()
 
@@ -61,6 +68,18 @@ if(MODE MATCHES "^declarations")
         set(setup "${WORK_DIR}/declarations-by-path.exe")
         file(READ "${SOURCE_DIR}/tests/kit/inno/declarations_by_path_expected.txt" loading)
         string(PREPEND expected "${loading}")
+    elseif(MODE STREQUAL "declarations_without_library")
+        # A setup whose kavori.dll is no library, or that never loads it: the
+        # first call raises Inno Setup's exception, the message says why.
+        set(setup "${WORK_DIR}/declarations-without-library.exe")
+        set(expected [=[GetPhase raised an exception
+Message: [kavori.dll could not be loaded from "<tmp>\kavori.dll" (Could not call proc).]
+]=])
+    elseif(MODE STREQUAL "declarations_by_path_without_library")
+        set(setup "${WORK_DIR}/declarations-by-path-without-library.exe")
+        set(expected [=[GetPhase raised an exception
+Message: [kavori.dll is not loaded: load it with KAVORI_Load and its full path before any other function.]
+]=])
     endif()
     # The setup answers and then declines to install: Inno's exit code for a
     # setup whose start declined is 1.
@@ -121,6 +140,10 @@ elseif(MODE STREQUAL "driven")
     if(NOT output MATCHES "The installer exited with 0\\.")
         message(FATAL_ERROR "the setup did not finish")
     endif()
+    # Core, ledger, agent and the common components; the mail product added;
+    # the same after Back and Next; the ledger, which brought the common
+    # components, left out.
+    check_driven_page("${output}" 73728 80896 80896 59392)
     check_installation("${destination}" "${windows_destination}" hbcore.dll hbcourier.dll hbagent.dll)
 elseif(MODE STREQUAL "cancel")
     run("installer_user" ${EMULATOR} "${INSTALLER_USER}" next "row=Harbell Courier Mail 2.0.7" page=cancel --

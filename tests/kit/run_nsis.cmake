@@ -112,6 +112,10 @@ elseif(MODE MATCHES "^driven")
     if(NOT output MATCHES "The installer exited with 0\\.")
         message(FATAL_ERROR "the installer did not finish")
     endif()
+    # Core, ledger, agent and the common components; the mail product added;
+    # the same after Back and Next; the ledger, which brought the common
+    # components, left out.
+    check_driven_page("${output}" 73728 80896 80896 59392)
     check_installation("${destination}" "${windows_destination}" hbcore.dll hbcourier.dll hbagent.dll)
 elseif(MODE STREQUAL "cancel")
     run("installer_user" ${EMULATOR} "${INSTALLER_USER}" next "row=Harbell Courier Mail 2.0.7" page=cancel -- "${harbell}"

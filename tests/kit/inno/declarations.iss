@@ -5,7 +5,9 @@
 ; outside the ANSI code page are refused before it is called.
 ;   ISCC /DKAVORI_PREFIX=<kavori tree> [/DKAVORI_LOAD_BY_PATH] /O<dir> /F<name> declarations.iss
 ; With KAVORI_LOAD_BY_PATH it first loads the library with KAVORI_Load from a
-; directory outside the code page (declarations_by_path_expected.txt).
+; directory outside the code page (declarations_by_path_expected.txt). With
+; WITHOUT_LIBRARY the setup carries a file that is no library as kavori.dll,
+; and says only what the first call and the message give.
 #ifndef KAVORI_PREFIX
   #error Name the kavori tree: ISCC /DKAVORI_PREFIX=<directory> declarations.iss
 #endif
@@ -20,7 +22,12 @@ PrivilegesRequired=lowest
 OutputBaseFilename=declarations
 
 [Files]
+#ifndef WITHOUT_LIBRARY
 Source: "{#KAVORI_PREFIX}\bin\kavori.dll"; Flags: dontcopy
+#else
+; A file that is no library, under its name.
+Source: "{#Suite}\harbell.ini"; DestName: "kavori.dll"; Flags: dontcopy
+#endif
 Source: "{#Suite}\*.ini"; Flags: dontcopy
 
 [Code]
@@ -77,7 +84,21 @@ begin
   SetIniString('Suite Products', 'Product1Description', 'Harbell Broken', Dir + '\broken.ini');
   SetIniString('Harbell Broken', 'TargetDirectory', 'Broken', Dir + '\broken.ini');
 
+#ifdef WITHOUT_LIBRARY
+  try
+    Say('GetPhase: ' + IntToStr(KAVORI_GetPhase()));
+  except
+    Say('GetPhase raised an exception');
+  end;
+  Text := KAVORI_GetLastErrorMessage();
+  StringChangeEx(Text, ExpandConstant('{tmp}'), '<tmp>', True);
+  Say('Message: ' + Bracketed(Text));
+  SaveStringsToUTF8FileWithoutBOM(ExpandConstant('{src}\declarations_output.txt'), Lines, False);
+  Result := False;
+  Exit;
+#endif
 #ifdef KAVORI_LOAD_BY_PATH
+  Say('Message before KAVORI_Load: ' + Bracketed(KAVORI_GetLastErrorMessage()));
   Say('Load a bare name: ' + IntToStr(KAVORI_Load('kavori.dll')) + ' ' + Bracketed(KAVORI_GetLastErrorMessage()));
   Say('Load a missing file: ' + IntToStr(KAVORI_Load(Dir + '\missing.dll')) + ' ' +
       Bracketed(KAVORI_GetLastErrorMessage()));

@@ -18,6 +18,9 @@ OutFile "${OUTFILE}"
 
 !include "${KAVORI_PREFIX}/share/kavori/kavori.nsh"
 !include LogicLib.nsh
+!include StrFunc.nsh
+
+${StrRep}
 
 !define SUITE "${KAVORI_PREFIX}/share/kavori/examples/suite"
 
@@ -62,8 +65,24 @@ Section
     WriteINIStr "$Dir\broken.ini" "Suite Products" "Product1Description" "Harbell Broken"
     WriteINIStr "$Dir\broken.ini" "Harbell Broken" "TargetDirectory" "Broken"
 
-    !insertmacro KAVORI_Load "$PLUGINSDIR\missing.dll" $Handle
-    !insertmacro Say "Load missing.dll: $Handle"
+    ; Before the library is loaded: no call reaches a kavori.dll the system
+    ; would search for, and the message says what to do.
+    !insertmacro KAVORI_InitializeGeneralInfo "$Dir\harbell.ini" "$Dir\hbsetup.ini" $Result
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "InitializeGeneralInfo before KAVORI_Load: $Result [$Text]"
+    StrCpy $0 "zero"
+    StrCpy $1 "one"
+    StrCpy $2 "two"
+    !insertmacro KAVORI_Load "kavori.dll" $Handle
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "Load kavori.dll by its bare name: $Handle [$Text], registers kept: $0 $1 $2"
+    !insertmacro KAVORI_Load "Setup\kavori.dll" $Handle
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    !insertmacro Say "Load by a relative path: $Handle [$Text]"
+    !insertmacro KAVORI_Load "$PLUGINSDIR\missing.dll" $0
+    !insertmacro KAVORI_GetLastErrorMessage $Text
+    ${StrRep} $Text $Text $PLUGINSDIR "<plug-ins>"
+    !insertmacro Say "Load missing.dll: $0 [$Text]"
     !insertmacro KAVORI_Load "$PLUGINSDIR\kavori.dll" $Handle
     !insertmacro KAVORI_GetKavoriDllInstance $0
     ${If} $Handle != 0
