@@ -408,7 +408,7 @@ void OutputFileFromConfig(const char* pchName, const char* pchMode) {
 }  // namespace
 
 std::atomic<bool> trace_detail::g_bQuietCall{false};
-std::atomic<DWORD> trace_detail::g_dwCallThread{0};
+std::atomic<trace_detail::ThreadIdentity> trace_detail::g_callThread{0};
 int trace_detail::g_nIndent = 0;
 
 void TraceLog::Start(const char* pchModuleName) {
@@ -475,15 +475,14 @@ void TraceLog::Start(const char* pchModuleName) {
 // A thread's start or end may open a scope of its own beside an export
 // call: the first one to begin keeps the call.
 void TraceLog::BeginCall() {
-    DWORD dwNone = 0;
-    trace_detail::g_dwCallThread.compare_exchange_strong(dwNone, trace_detail::CallingThread(),
-                                                         std::memory_order_relaxed);
+    trace_detail::ThreadIdentity none = 0;
+    trace_detail::g_callThread.compare_exchange_strong(none, trace_detail::CallingThread(), std::memory_order_relaxed);
     ForgetQuiet();
 }
 
 void TraceLog::EndCall() {
-    DWORD dwOwn = trace_detail::CallingThread();
-    trace_detail::g_dwCallThread.compare_exchange_strong(dwOwn, 0, std::memory_order_relaxed);
+    trace_detail::ThreadIdentity own = trace_detail::CallingThread();
+    trace_detail::g_callThread.compare_exchange_strong(own, 0, std::memory_order_relaxed);
     ForgetQuiet();
 }
 
@@ -502,7 +501,7 @@ bool TraceLog::WouldPrintNow(DWORD dwPrintLevel, int nTraceLevel) {
     if (bNothing) {
         // Only the call's own thread, which alone changes the state meanwhile.
         if (!bMayRefresh &&
-            trace_detail::g_dwCallThread.load(std::memory_order_relaxed) == trace_detail::CallingThread()) {
+            trace_detail::g_callThread.load(std::memory_order_relaxed) == trace_detail::CallingThread()) {
             trace_detail::g_bQuietCall.store(true, std::memory_order_relaxed);
         }
         return false;
