@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace TraceFixture;
 
@@ -247,6 +248,39 @@ TEST_F(TraceScopeTest, NestedScopesAtTheirIndentation) {
                          "1\t} Outer::Run(1,text)\n"
                          "1\tafter both\n"),
               Out());
+}
+
+// A scope on another thread while a call is under way is not the call's, and
+// neither thread is once the call ends, whichever thread made it.
+TEST_F(TraceScopeTest, OnlyTheThreadOfTheCallUnderWayIsOnIt) {
+    auto OnCallElsewhere = [] {
+        bool bOn = true;
+        std::thread([&bOn] { bOn = TraceLog::OnCallThread(); }).join();
+        return bOn;
+    };
+    EXPECT_FALSE(TraceLog::OnCallThread());
+    {
+        TraceScope call("Call::Run()\n");
+        EXPECT_TRUE(TraceLog::OnCallThread());
+        EXPECT_FALSE(OnCallElsewhere());
+        {
+            TraceScope inner("Inner::Read()\n");
+            EXPECT_TRUE(TraceLog::OnCallThread());
+        }
+    }
+    EXPECT_FALSE(TraceLog::OnCallThread());
+    EXPECT_FALSE(OnCallElsewhere());
+
+    bool bOnInOwnCall = false;
+    bool bOtherOnIt = true;
+    std::thread([&] {
+        TraceScope call("Call::Run()\n");
+        bOnInOwnCall = TraceLog::OnCallThread();
+        bOtherOnIt = OnCallElsewhere();
+    }).join();
+    EXPECT_TRUE(bOnInOwnCall);
+    EXPECT_FALSE(bOtherOnIt);
+    EXPECT_FALSE(TraceLog::OnCallThread());
 }
 
 TEST_F(TraceScopeTest, ScopeClosesWhenAnExceptionPasses) {
