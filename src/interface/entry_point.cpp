@@ -4,7 +4,6 @@
 // lock may be waiting for the loader lock (the page loads its resource module).
 #ifdef _WIN32
 #include "interface/process_objects.h"
-#include "trace/trace_log.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID /*pReserved*/) {
     switch (dwReason) {
@@ -15,11 +14,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID /*pRe
             OnProcessDetach();
             break;
         case DLL_THREAD_ATTACH:
-            TraceLog::Print(kPrintInfo, 0, "Attach to the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
+            OnThreadAttach();
             break;
         case DLL_THREAD_DETACH:
-            TraceLog::Print(kPrintInfo, 0, "Detach from the thread [%X]\n",
-                            static_cast<unsigned>(GetCurrentThreadId()));
+            OnThreadDetach();
             break;
         default:
             break;

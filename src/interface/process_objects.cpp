@@ -77,6 +77,26 @@ void OnProcessDetach() {
                     static_cast<unsigned>(GetCurrentThreadId()));
 }
 
+#ifdef _WIN32
+// A thread inside a call may hold the trace lock while it waits for the
+// loader lock, which the system holds here (its debugger output can, and so
+// can a module path lookup): waiting for the trace lock here would hang both
+// threads, and every thread started after them. The line is left out instead.
+void OnThreadAttach() {
+    if (TraceLog::TryLock()) {
+        TraceLog::Print(kPrintInfo, 0, "Attach to the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
+        TraceLog::Unlock();
+    }
+}
+
+void OnThreadDetach() {
+    if (TraceLog::TryLock()) {
+        TraceLog::Print(kPrintInfo, 0, "Detach from the thread [%X]\n", static_cast<unsigned>(GetCurrentThreadId()));
+        TraceLog::Unlock();
+    }
+}
+#endif
+
 HINSTANCE TheModuleHandle() {
     return g_hModule;
 }

@@ -23,4 +23,9 @@ PathBuffers& ThePathBuffers();
 // The entry point's work, shared by DllMain and the host build's stand-in.
 void OnProcessAttach(HINSTANCE hInstance);
 void OnProcessDetach();
+#ifdef _WIN32
+// A thread's start or end, seen under the loader lock.
+void OnThreadAttach();
+void OnThreadDetach();
+#endif
 HINSTANCE TheModuleHandle();

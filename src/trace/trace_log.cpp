@@ -557,6 +557,19 @@ void TraceLog::Print(DWORD dwPrintLevel, int nTraceLevel, const char* pchFormat,
     line.Write();
 }
 
+#ifdef _WIN32
+bool TraceLog::TryLock() {
+    if (!g_state.bLockCreated) {
+        CreateLock();
+    }
+    return TryEnterCriticalSection(&g_state.lock) != FALSE;
+}
+
+void TraceLog::Unlock() {
+    LeaveCriticalSection(&g_state.lock);
+}
+#endif
+
 void TraceLog::CreateLock() {
     if (!g_state.bLockCreated) {
         InitializeCriticalSection(&g_state.lock);

@@ -95,7 +95,15 @@ public:
     }
     // Creates the lock unless it is there already.
     static void CreateLock();
-    static void AddIndent(int nSpaces) { trace_detail::g_nIndent += nSpaces; }
+#ifdef _WIN32
+    // The lock, only if no other thread holds it now; Unlock gives it back.
+    // For the entry point, which must not wait under the loader lock.
+    static bool TryLock();
+    static void Unlock();
+#endif
+    static void AddIndent(int nSpaces) {
+        trace_detail::g_nIndent += nSpaces;
+    }
     // Flushes and closes the output file, forgets the configuration file and deletes the lock.
     static void Close();
     // Cleared when the root scope closes: nothing is printed from then on.
