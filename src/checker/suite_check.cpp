@@ -34,14 +34,13 @@ struct StoredValue {
 StoredValue ReadStored(const std::string& path, const std::string& section, const SettingDefinition& row) {
     IniSectionStorage storage;
     storage.Bind(path.c_str(), section.c_str());
-    StringValue name(row.pchName);
     StoredValue stored;
     if (row.nType == kTypeInteger) {
         stored.pValue = std::make_unique<IntegerValue>();
     } else {
         stored.pValue = std::make_unique<StringValue>();
     }
-    if (storage.Read(&name, stored.pValue.get()) != kStatusOk) {
+    if (storage.Read(row.pchName, stored.pValue.get()) != kStatusOk) {
         stored.pValue.reset();
         return stored;
     }

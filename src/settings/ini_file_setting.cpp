@@ -7,28 +7,37 @@
 #include "trace/traced_call.h"
 
 BOOL SettingDefault::SetDefault(const Value* pValue) {
-    bHasDefault = FALSE;
+    nFixed = kNoFixed;
     pDefault.reset();
     if (pValue == nullptr) {
         return TRUE;
     }
-    if (!pValue->Clone(pDefault)) {
-        return FALSE;
+    return pValue->Clone(pDefault);
+}
+
+// As for a default set later: a copy that cannot be made leaves the holder empty.
+BOOL SettingDefault::ApplyDefaultTo(ValueHolder& holder) const {
+    std::unique_ptr<Value> pCopy;
+    if (nFixed == kFixedInteger) {
+        pCopy = MakeOwned<IntegerValue>(nFixedInteger);
+    } else if (nFixed == kFixedText) {
+        std::unique_ptr<StringValue> pText = MakeOwned<StringValue>();
+        if (pText != nullptr && pText->SetText(pchFixedText)) {
+            pCopy = std::move(pText);
+        }
+    } else {
+        return pDefault != nullptr && holder.SetValue(pDefault.get()) ? TRUE : FALSE;
     }
-    bHasDefault = TRUE;
-    return TRUE;
+    bool bMade = pCopy != nullptr;
+    return holder.SetValue(pCopy) && bMade ? TRUE : FALSE;
 }
 
 const char* IniFileSetting::NameForTrace() const {
-    const char* pchName = name.GetText();
     return pchName != nullptr ? pchName : "(null)";
 }
 
 BOOL IniFileSetting::ApplyDefault() {
-    if (!HasDefault()) {
-        return FALSE;
-    }
-    return holder.SetValue(GetDefault());
+    return ApplyDefaultTo(holder);
 }
 
 Status IniFileSetting::Read() {
@@ -51,7 +60,7 @@ Status IniFileSetting::Read() {
         TraceLog::Print(kPrintError, 0, "Memory allocation failed.\n");
         return kStatusNoMemory;
     }
-    Status nStatus = pStorage->Read(&name, pFresh.get());
+    Status nStatus = pStorage->Read(pchName, pFresh.get());
     if (TraceLog::WouldPrint(kPrintInfo, 0)) {
         TraceLog::Print(kPrintInfo, 0, "Reading result: [%d]\n", static_cast<int>(nStatus));
     }
@@ -90,7 +99,7 @@ Status IniFileSetting::Write() {
     if (pStorage == nullptr) {
         return kStatusStorageFailure;
     }
-    return pStorage->Write(&name, holder.GetValue());
+    return pStorage->Write(pchName, holder.GetValue());
 }
 
 Status IniFileSetting::Delete() {
@@ -99,7 +108,7 @@ Status IniFileSetting::Delete() {
     if (pStorage == nullptr) {
         return kStatusStorageFailure;
     }
-    return pStorage->Delete(&name);
+    return pStorage->Delete(pchName);
 }
 
 void IniFileSetting::LogValue() const {

@@ -35,11 +35,6 @@ bool ReadsBackWhole(const char* pchText) {
     return false;
 }
 
-// The name's text, or none when the name or its text is missing.
-const char* NameText(const StringValue* pName) {
-    return pName != nullptr ? pName->GetText() : nullptr;
-}
-
 }  // namespace
 
 void IniSectionStorage::Bind(const char* pchFileNameIn, const char* pchSectionIn) {
@@ -47,8 +42,7 @@ void IniSectionStorage::Bind(const char* pchFileNameIn, const char* pchSectionIn
     pchSection = pchSectionIn;
 }
 
-Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
-    const char* pchKey = NameText(pName);
+Status IniSectionStorage::Read(const char* pchKey, Value* pValue) {
     if (pchKey == nullptr || pValue == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
@@ -82,8 +76,7 @@ Status IniSectionStorage::Read(const StringValue* pName, Value* pValue) {
     return kStatusStorageFailure;
 }
 
-Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
-    const char* pchKey = NameText(pName);
+Status IniSectionStorage::Write(const char* pchKey, const Value* pValue) {
     if (pchKey == nullptr || pValue == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
@@ -106,8 +99,7 @@ Status IniSectionStorage::Write(const StringValue* pName, const Value* pValue) {
     return bWritten ? kStatusOk : kStatusStorageFailure;
 }
 
-Status IniSectionStorage::Delete(const StringValue* pName) {
-    const char* pchKey = NameText(pName);
+Status IniSectionStorage::Delete(const char* pchKey) {
     if (pchKey == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }

@@ -8,10 +8,6 @@
 
 namespace {
 
-const char* NameText(const StringValue* pName) {
-    return pName != nullptr ? pName->GetText() : nullptr;
-}
-
 Status ReadInteger(HKEY hKey, const char* pchName, IntegerValue* pValue) {
     DWORD dwType = 0;
     DWORD dwData = 0;
@@ -47,8 +43,7 @@ Status ReadString(HKEY hKey, const char* pchName, StringValue* pValue) {
 
 }  // namespace
 
-Status RegistryKeyStorage::Read(const StringValue* pName, Value* pValue) {
-    const char* pchName = NameText(pName);
+Status RegistryKeyStorage::Read(const char* pchName, Value* pValue) {
     if (pchName == nullptr || pValue == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
@@ -66,8 +61,7 @@ Status RegistryKeyStorage::Read(const StringValue* pName, Value* pValue) {
     return ReadString(key.get(), pchName, static_cast<StringValue*>(pValue));
 }
 
-Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) {
-    const char* pchName = NameText(pName);
+Status RegistryKeyStorage::Write(const char* pchName, const Value* pValue) {
     if (pchName == nullptr || pValue == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }
@@ -100,8 +94,7 @@ Status RegistryKeyStorage::Write(const StringValue* pName, const Value* pValue) 
     return nResult == ERROR_SUCCESS ? kStatusOk : kStatusStorageFailure;
 }
 
-Status RegistryKeyStorage::Delete(const StringValue* pName) {
-    const char* pchName = NameText(pName);
+Status RegistryKeyStorage::Delete(const char* pchName) {
     if (pchName == nullptr || !IsBound()) {
         return kStatusStorageFailure;
     }

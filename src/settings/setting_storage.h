@@ -4,17 +4,16 @@
 
 #include "settings/status.h"
 
-class StringValue;
 class Value;
 
 class SettingStorage {
 public:
     // Fills pValue, a fresh value of the setting's type: 0, or 2 (not there,
-    // not bound, platform failure) or 4 (no memory for the text).
-    virtual Status Read(const StringValue* pName, Value* pValue) = 0;
+    // no name, not bound, platform failure) or 4 (no memory for the text).
+    virtual Status Read(const char* pchName, Value* pValue) = 0;
     // A value without text is not stored (2).
-    virtual Status Write(const StringValue* pName, const Value* pValue) = 0;
-    virtual Status Delete(const StringValue* pName) = 0;
+    virtual Status Write(const char* pchName, const Value* pValue) = 0;
+    virtual Status Delete(const char* pchName) = 0;
 
 protected:
     // Storages are plain members of their owners, never destroyed through this interface.
@@ -31,9 +30,9 @@ public:
     IniSectionStorage() = default;
     void Bind(const char* pchFileNameIn, const char* pchSectionIn);
 
-    Status Read(const StringValue* pName, Value* pValue) override;
-    Status Write(const StringValue* pName, const Value* pValue) override;
-    Status Delete(const StringValue* pName) override;
+    Status Read(const char* pchName, Value* pValue) override;
+    Status Write(const char* pchName, const Value* pValue) override;
+    Status Delete(const char* pchName) override;
 
 private:
     bool IsBound() const { return pchFileName != nullptr && pchSection != nullptr; }
@@ -48,9 +47,9 @@ class RegistryKeyStorage final : public SettingStorage {
 public:
     RegistryKeyStorage(HKEY hRootKeyIn, const char* pchSubKeyIn) : hRootKey(hRootKeyIn), pchSubKey(pchSubKeyIn) {}
 
-    Status Read(const StringValue* pName, Value* pValue) override;
-    Status Write(const StringValue* pName, const Value* pValue) override;
-    Status Delete(const StringValue* pName) override;
+    Status Read(const char* pchName, Value* pValue) override;
+    Status Write(const char* pchName, const Value* pValue) override;
+    Status Delete(const char* pchName) override;
 
 private:
     bool IsBound() const { return hRootKey != nullptr && pchSubKey != nullptr; }

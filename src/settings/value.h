@@ -43,7 +43,7 @@ private:
 
 // No text and the empty text are different states: GetText gives none for the
 // first and "" for the second. A short text is kept in the value itself, so
-// that the many short names and values need no block of their own.
+// that the many short values need no block of their own.
 class StringValue final : public Value {
 public:
     StringValue() = default;
@@ -60,8 +60,8 @@ public:
     const char* GetText() const { return pchText; }
     // 1 with a copy of the text (none leaves the value without text); 0 when
     // memory ran out, and the value is then without text. In the header with
-    // the constructor above: every setting of a suite copies its name and
-    // default through them, and out of line the 127-product initialisation
+    // the constructor above: every text a suite's settings read or default to
+    // is copied through them, and out of line the 127-product initialisation
     // of make bench took about 6 us longer (234-243 against 228-237 us).
     BOOL SetText(const char* pchValue) {
         return pchValue != nullptr ? SetText(pchValue, std::strlen(pchValue)) : SetLongText(nullptr, 0);

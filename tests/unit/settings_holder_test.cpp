@@ -160,10 +160,9 @@ TEST(SettingsDefault, SetApplyAndReplace) {
     StringValue source("Harbell Antivirus");
     EXPECT_TRUE(setting.SetDefault(&source));
     EXPECT_TRUE(setting.HasDefault());
-    ASSERT_NE(nullptr, setting.GetDefault());
-    EXPECT_NE(static_cast<const Value*>(&source), setting.GetDefault()) << "a copy";
+    ASSERT_TRUE(source.SetText("changed after"));
     EXPECT_TRUE(setting.ApplyDefault());
-    EXPECT_STREQ("Harbell Antivirus", setting.GetHolder().GetText());
+    EXPECT_STREQ("Harbell Antivirus", setting.GetHolder().GetText()) << "the default is a copy";
 
     // The applied default is the setting's own copy: changing the default later
     // leaves the value alone.
@@ -173,43 +172,57 @@ TEST(SettingsDefault, SetApplyAndReplace) {
 
     EXPECT_TRUE(setting.SetDefault(static_cast<const Value*>(nullptr)));
     EXPECT_FALSE(setting.HasDefault()) << "none removes the default";
+    EXPECT_FALSE(setting.ApplyDefault());
 
-    std::unique_ptr<Value> pTaken = std::make_unique<StringValue>("taken");
-    const Value* pGiven = pTaken.get();
-    EXPECT_TRUE(setting.SetDefault(pTaken));
-    EXPECT_EQ(nullptr, pTaken);
-    EXPECT_EQ(pGiven, setting.GetDefault());
+    IntegerValue wrongType(3);
+    EXPECT_TRUE(setting.SetDefault(&wrongType));
+    EXPECT_FALSE(setting.ApplyDefault()) << "a default of another type is not applied";
+    EXPECT_STREQ("Harbell Antivirus", setting.GetHolder().GetText());
 
     AllocationFailure failure(0);
     EXPECT_FALSE(setting.SetDefault(&source));
     EXPECT_FALSE(setting.HasDefault()) << "a copy that failed leaves no default";
-    EXPECT_EQ(nullptr, setting.GetDefault());
 }
 
-TEST(SettingsDefault, FixedDefaultsAtConstruction) {
+TEST(SettingsDefault, FixedDefaultsAreCopiedWhenApplied) {
     IniFileSetting integer("Reboot", nullptr, 2, &g_validatorOneToThree);
     ASSERT_TRUE(integer.HasDefault());
-    EXPECT_EQ(kTypeInteger, integer.GetDefault()->GetType());
-    EXPECT_EQ(2, static_cast<const IntegerValue*>(integer.GetDefault())->GetInteger());
-    EXPECT_FALSE(integer.GetHolder().HasValue()) << "no current value until read or set";
+    EXPECT_FALSE(integer.GetHolder().HasValue()) << "no current value until read, set or defaulted";
+    ASSERT_TRUE(integer.ApplyDefault());
+    EXPECT_EQ(2, integer.GetHolder().GetInteger());
 
     IniFileSetting empty("SuiteName", nullptr, "", &g_validatorNonEmpty);
     ASSERT_TRUE(empty.HasDefault());
-    const char* pchDefault = static_cast<const StringValue*>(empty.GetDefault())->GetText();
-    ASSERT_NE(nullptr, pchDefault) << "\"\" is a default with the empty text";
-    EXPECT_STREQ("", pchDefault);
+    ASSERT_TRUE(empty.ApplyDefault());
+    ASSERT_NE(nullptr, empty.GetHolder().GetText()) << "\"\" is a default with the empty text";
+    EXPECT_STREQ("", empty.GetHolder().GetText());
     EXPECT_STREQ("SuiteName", empty.GetName());
 
-    // The name is kept in its value: the default's value object, then its text.
+    // A long default is copied only when applied: without memory the apply
+    // fails, the holder is empty and the default stays; the next apply gives
+    // the whole text.
     const std::string strLongDefault = LongText("Harbell");
-    const int allowed[] = {0, 1};
-    for (int nAllowed : allowed) {
+    IniFileSetting later("DefaultSuiteDir", nullptr, strLongDefault.c_str(), &g_validatorNonEmpty);
+    ASSERT_TRUE(later.ApplyDefault());
+    for (int nAllowed : {0, 1}) {
         SCOPED_TRACE(nAllowed);
         AllocationFailure failure(nAllowed);
-        IniFileSetting lost("DefaultSuiteDir", nullptr, strLongDefault.c_str(), &g_validatorNonEmpty);
-        EXPECT_FALSE(lost.HasDefault()) << "a default that could not be made is none";
-        EXPECT_STREQ("DefaultSuiteDir", lost.GetName());
+        EXPECT_FALSE(later.ApplyDefault());
+        EXPECT_TRUE(later.HasDefault());
+        EXPECT_FALSE(later.GetHolder().HasValue());
     }
+    ASSERT_TRUE(later.ApplyDefault());
+    EXPECT_STREQ(strLongDefault.c_str(), later.GetHolder().GetText());
+    EXPECT_NE(strLongDefault.c_str(), later.GetHolder().GetText()) << "the value's own copy";
+
+    // A default set later replaces the fixed one, and none removes both.
+    IntegerValue three(3);
+    ASSERT_TRUE(integer.SetDefault(&three));
+    ASSERT_TRUE(integer.ApplyDefault());
+    EXPECT_EQ(3, integer.GetHolder().GetInteger());
+    ASSERT_TRUE(integer.SetDefault(static_cast<const Value*>(nullptr)));
+    EXPECT_FALSE(integer.HasDefault());
+    EXPECT_FALSE(integer.ApplyDefault());
 }
 
 }  // namespace

@@ -334,19 +334,4 @@ TEST(SettingsIniFileSetting, LogValue) {
     }
 }
 
-TEST(SettingsIniFileSetting, NameWithoutMemory) {
-    // The name could not be copied: the setting is still usable and the trace
-    // shows "(null)" for its name.
-    StorageDouble storage;
-    std::unique_ptr<IniFileSetting> pSetting;
-    {
-        AllocationFailure failure(0);
-        pSetting = std::make_unique<IniFileSetting>(kTypeInteger, LongText("Reboot").c_str(), &storage, nullptr);
-    }
-    EXPECT_EQ(nullptr, pSetting->GetName());
-    TraceCapture trace;
-    pSetting->LogValue();
-    EXPECT_EQ(Lines{"1\t(null) = 0\n"}, trace.Lines());
-}
-
 }  // namespace

@@ -56,27 +56,24 @@ TEST_F(IniStorageTest, UnboundOrIncompleteArgumentsGiveTwo) {
     IniSectionStorage unbound;
     IniSectionStorage halfBound;
     halfBound.Bind(file.c_str(), nullptr);
-    StringValue name("SetupMode");
+    const char* name = "SetupMode";
     StringValue noText;
     IntegerValue integer(1);
     OddValue odd;
     for (SettingStorage* pStorage :
          {static_cast<SettingStorage*>(&unbound), static_cast<SettingStorage*>(&halfBound)}) {
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Read(&name, &integer));
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Write(&name, &integer));
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Delete(&name));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Read(name, &integer));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Write(name, &integer));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Delete(name));
     }
     EXPECT_EQ(kStatusStorageFailure, storage.Read(nullptr, &integer));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&noText, &integer));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&name, nullptr));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&name, &odd));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(name, nullptr));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(name, &odd));
     EXPECT_EQ(kStatusStorageFailure, storage.Write(nullptr, &integer));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&noText, &integer));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&name, nullptr));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&name, &odd));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&name, &noText)) << "a value without text is not stored";
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(name, nullptr));
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(name, &odd));
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(name, &noText)) << "a value without text is not stored";
     EXPECT_EQ(kStatusStorageFailure, storage.Delete(nullptr));
-    EXPECT_EQ(kStatusStorageFailure, storage.Delete(&noText));
     EXPECT_FALSE(FileExists(file)) << "no file was touched";
     EXPECT_EQ(1, integer.GetInteger()) << "a failed read leaves the value alone";
 }
@@ -100,7 +97,7 @@ TEST_F(IniStorageTest, IntegerRead) {
         {"not a number", "[General]\r\nSetupMode=abc\r\n", kStatusOk, 0},
         {"letter case of the key", "[general]\r\nsetupmode=2\r\n", kStatusOk, 2},
     };
-    StringValue name("SetupMode");
+    const char* name = "SetupMode";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         RemoveFile(file);
@@ -108,7 +105,7 @@ TEST_F(IniStorageTest, IntegerRead) {
             Store(c.pchContent);
         }
         IntegerValue value(99);
-        EXPECT_EQ(c.nExpected, storage.Read(&name, &value));
+        EXPECT_EQ(c.nExpected, storage.Read(name, &value));
         EXPECT_EQ(c.nExpectedValue, value.GetInteger());
     }
 }
@@ -130,12 +127,12 @@ TEST_F(IniStorageTest, StringRead) {
         {"long text is cut to 1023", "[General]\r\nSuiteName=" + longText + "\r\n", kStatusOk,
          longText.substr(0, 1023)},
     };
-    StringValue name("SuiteName");
+    const char* name = "SuiteName";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchName);
         Store(c.content);
         StringValue value;
-        EXPECT_EQ(c.nExpected, storage.Read(&name, &value));
+        EXPECT_EQ(c.nExpected, storage.Read(name, &value));
         EXPECT_EQ(c.expectedText, value.GetText() != nullptr ? value.GetText() : "<none>");
     }
     {
@@ -143,7 +140,7 @@ TEST_F(IniStorageTest, StringRead) {
         Store("[General]\r\nSuiteName=" + LongText("x") + "\r\n");
         StringValue value;
         AllocationFailure failure(0);
-        EXPECT_EQ(kStatusNoMemory, storage.Read(&name, &value));
+        EXPECT_EQ(kStatusNoMemory, storage.Read(name, &value));
         EXPECT_EQ(nullptr, value.GetText());
     }
 }
@@ -158,34 +155,34 @@ TEST_F(IniStorageTest, WriteReadBackAndDelete) {
                           {-1, "4294967295"},
                           {0x7FFFFFFF, "2147483647"},
                           {static_cast<LONG>(0x80000000u), "2147483648"}};
-    StringValue name("SetupMode");
+    const char* name = "SetupMode";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pchDigits);
         IntegerValue value(c.nValue);
-        ASSERT_EQ(kStatusOk, storage.Write(&name, &value));
+        ASSERT_EQ(kStatusOk, storage.Write(name, &value));
         EXPECT_EQ(c.pchDigits, ReadIniText(file, "General", "SetupMode")) << "unsigned decimal, no sign";
         IntegerValue back(12345);
-        EXPECT_EQ(kStatusOk, storage.Read(&name, &back));
+        EXPECT_EQ(kStatusOk, storage.Read(name, &back));
         EXPECT_EQ(c.nValue, back.GetInteger());
     }
 
-    StringValue textName("SuiteName");
+    const char* textName = "SuiteName";
     StringValue text("Harbell Suite");
-    ASSERT_EQ(kStatusOk, storage.Write(&textName, &text));
+    ASSERT_EQ(kStatusOk, storage.Write(textName, &text));
     EXPECT_EQ("Harbell Suite", ReadIniText(file, "General", "SuiteName"));
 
-    EXPECT_EQ(kStatusOk, storage.Delete(&textName));
+    EXPECT_EQ(kStatusOk, storage.Delete(textName));
     EXPECT_EQ("<absent>", ReadIniText(file, "General", "SuiteName"));
     EXPECT_EQ("2147483648", ReadIniText(file, "General", "SetupMode")) << "the other key stays";
-    EXPECT_EQ(kStatusOk, storage.Delete(&textName)) << "the platform's answer, also when nothing was there";
+    EXPECT_EQ(kStatusOk, storage.Delete(textName)) << "the platform's answer, also when nothing was there";
 
     // Two storages on one file see each other at once: nothing is cached.
     IniSectionStorage other;
     other.Bind(file.c_str(), "General");
     IntegerValue seven(7);
-    ASSERT_EQ(kStatusOk, other.Write(&name, &seven));
+    ASSERT_EQ(kStatusOk, other.Write(name, &seven));
     IntegerValue seen;
-    EXPECT_EQ(kStatusOk, storage.Read(&name, &seen));
+    EXPECT_EQ(kStatusOk, storage.Read(name, &seen));
     EXPECT_EQ(7, seen.GetInteger());
 }
 
@@ -229,45 +226,45 @@ TEST_F(RegistryStorageTest, RoundTripWithTypes) {
     RegistryKeyStorage storage(HKEY_LOCAL_MACHINE, key.c_str());
     ASSERT_FALSE(KeyExists(key));
 
-    StringValue integerName("REBOOT_NEEDED");
+    const char* integerName = "REBOOT_NEEDED";
     IntegerValue minusOne(-1);
-    ASSERT_EQ(kStatusOk, storage.Write(&integerName, &minusOne)) << "the missing key is created";
+    ASSERT_EQ(kStatusOk, storage.Write(integerName, &minusOne)) << "the missing key is created";
     EXPECT_TRUE(KeyExists(key));
     const DWORD dwAllBits = 0xFFFFFFFFu;
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_DWORD), std::string(reinterpret_cast<const char*>(&dwAllBits), 4)),
               QueryRaw("REBOOT_NEEDED"));
     IntegerValue back(5);
-    EXPECT_EQ(kStatusOk, storage.Read(&integerName, &back));
+    EXPECT_EQ(kStatusOk, storage.Read(integerName, &back));
     EXPECT_EQ(-1, back.GetInteger());
 
-    StringValue textName("InstallationRootDirectory");
+    const char* textName = "InstallationRootDirectory";
     StringValue text("C:\\Harbell");
-    ASSERT_EQ(kStatusOk, storage.Write(&textName, &text));
+    ASSERT_EQ(kStatusOk, storage.Write(textName, &text));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_SZ), std::string("C:\\Harbell", 11)),
               QueryRaw("InstallationRootDirectory"))
         << "stored with its terminator";
     StringValue textBack;
-    EXPECT_EQ(kStatusOk, storage.Read(&textName, &textBack));
+    EXPECT_EQ(kStatusOk, storage.Read(textName, &textBack));
     EXPECT_STREQ("C:\\Harbell", textBack.GetText());
 
     StringValue empty("");
-    ASSERT_EQ(kStatusOk, storage.Write(&textName, &empty));
+    ASSERT_EQ(kStatusOk, storage.Write(textName, &empty));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_SZ), std::string(1, '\0')), QueryRaw("InstallationRootDirectory"))
         << "the empty text is one zero byte";
     StringValue emptyBack("old");
-    EXPECT_EQ(kStatusOk, storage.Read(&textName, &emptyBack));
+    EXPECT_EQ(kStatusOk, storage.Read(textName, &emptyBack));
     ASSERT_NE(nullptr, emptyBack.GetText());
     EXPECT_STREQ("", emptyBack.GetText());
 
     StringValue noText;
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&textName, &noText));
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(textName, &noText));
     EXPECT_EQ(REG_SZ, QueryRaw("InstallationRootDirectory").first) << "nothing written";
 
-    EXPECT_EQ(kStatusOk, storage.Delete(&integerName));
+    EXPECT_EQ(kStatusOk, storage.Delete(integerName));
     EXPECT_EQ("<absent>", QueryRaw("REBOOT_NEEDED").second);
-    EXPECT_EQ(kStatusStorageFailure, storage.Delete(&integerName)) << "nothing left to delete";
+    EXPECT_EQ(kStatusStorageFailure, storage.Delete(integerName)) << "nothing left to delete";
     IntegerValue gone(5);
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&integerName, &gone));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(integerName, &gone));
     EXPECT_EQ(5, gone.GetInteger());
 }
 
@@ -305,24 +302,24 @@ TEST_F(RegistryStorageTest, TypesThatDoNotMatchGiveTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pchName) + (c.nType == kTypeInteger ? " as integer" : " as text"));
-        StringValue name(c.pchName);
+        const char* name = c.pchName;
         if (c.nType == kTypeInteger) {
             IntegerValue value(99);
-            EXPECT_EQ(c.nExpected, storage.Read(&name, &value));
+            EXPECT_EQ(c.nExpected, storage.Read(name, &value));
             EXPECT_EQ(c.pchExpected, std::to_string(value.GetInteger()));
         } else {
             StringValue value;
-            EXPECT_EQ(c.nExpected, storage.Read(&name, &value));
+            EXPECT_EQ(c.nExpected, storage.Read(name, &value));
             EXPECT_EQ(c.pchExpected, std::string(value.GetText() != nullptr ? value.GetText() : "<none>"));
         }
     }
     {
         SCOPED_TRACE("no memory for the buffer, then for the copy");
-        StringValue name("AsLongText");
+        const char* name = "AsLongText";
         for (int nAllowed : {0, 1}) {
             StringValue value;
             AllocationFailure failure(nAllowed);
-            EXPECT_EQ(kStatusNoMemory, storage.Read(&name, &value)) << nAllowed;
+            EXPECT_EQ(kStatusNoMemory, storage.Read(name, &value)) << nAllowed;
         }
     }
 }
@@ -330,31 +327,29 @@ TEST_F(RegistryStorageTest, TypesThatDoNotMatchGiveTwo) {
 TEST_F(RegistryStorageTest, MissingKeysAndArguments) {
     const std::string deep = key + "\\Deeper\\Deepest";
     RegistryKeyStorage storage(HKEY_LOCAL_MACHINE, deep.c_str());
-    StringValue name("RESULT_SETUP");
+    const char* name = "RESULT_SETUP";
     IntegerValue value(3);
 
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&name, &value));
-    EXPECT_EQ(kStatusStorageFailure, storage.Delete(&name));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(name, &value));
+    EXPECT_EQ(kStatusStorageFailure, storage.Delete(name));
     EXPECT_FALSE(KeyExists(key)) << "delete under a missing key creates nothing";
-    ASSERT_EQ(kStatusOk, storage.Write(&name, &value)) << "every missing key on the path is created";
+    ASSERT_EQ(kStatusOk, storage.Write(name, &value)) << "every missing key on the path is created";
     EXPECT_TRUE(KeyExists(deep));
 
     RegistryKeyStorage unbound(nullptr, deep.c_str());
     RegistryKeyStorage noPath(HKEY_LOCAL_MACHINE, nullptr);
     for (RegistryKeyStorage* pStorage : {&unbound, &noPath}) {
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Read(&name, &value));
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Write(&name, &value));
-        EXPECT_EQ(kStatusStorageFailure, pStorage->Delete(&name));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Read(name, &value));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Write(name, &value));
+        EXPECT_EQ(kStatusStorageFailure, pStorage->Delete(name));
     }
     StringValue noText;
     OddValue odd;
     EXPECT_EQ(kStatusStorageFailure, storage.Read(nullptr, &value));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&noText, &value));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&name, nullptr));
-    EXPECT_EQ(kStatusStorageFailure, storage.Read(&name, &odd));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&name, &odd));
-    EXPECT_EQ(kStatusStorageFailure, storage.Write(&name, nullptr));
-    EXPECT_EQ(kStatusStorageFailure, storage.Delete(&noText));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(name, nullptr));
+    EXPECT_EQ(kStatusStorageFailure, storage.Read(name, &odd));
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(name, &odd));
+    EXPECT_EQ(kStatusStorageFailure, storage.Write(name, nullptr));
     EXPECT_EQ(3, value.GetInteger());
 }
 

@@ -61,9 +61,9 @@ public:
     LONG nWrittenInteger = 0;
     std::string writtenText;
 
-    Status Read(const StringValue* pName, Value* pValue) override {
+    Status Read(const char* pchName, Value* pValue) override {
         ++nReads;
-        Remember(pName);
+        Remember(pchName);
         if (nReadStatus != kStatusOk) {
             return nReadStatus;
         }
@@ -74,9 +74,9 @@ public:
         }
         return kStatusOk;
     }
-    Status Write(const StringValue* pName, const Value* pValue) override {
+    Status Write(const char* pchName, const Value* pValue) override {
         ++nWrites;
-        Remember(pName);
+        Remember(pchName);
         bWroteValue = pValue != nullptr;
         if (pValue == nullptr) {
             return kStatusStorageFailure;
@@ -93,16 +93,14 @@ public:
         }
         return nWriteStatus;
     }
-    Status Delete(const StringValue* pName) override {
+    Status Delete(const char* pchName) override {
         ++nDeletes;
-        Remember(pName);
+        Remember(pchName);
         return nDeleteStatus;
     }
 
 private:
-    void Remember(const StringValue* pName) {
-        lastName = pName != nullptr && pName->GetText() != nullptr ? pName->GetText() : "(none)";
-    }
+    void Remember(const char* pchName) { lastName = pchName != nullptr ? pchName : "(none)"; }
 };
 
 // The trace printed while the object lives, one entry per line: the level
