@@ -22,6 +22,15 @@ TraceText& TraceText::Append(const char* pchText) {
     return *this;
 }
 
+TraceText& TraceText::EndLine() {
+    if (cchText == kTextSize - 1) {
+        --cchText;
+    }
+    szText[cchText++] = '\n';
+    szText[cchText] = '\0';
+    return *this;
+}
+
 TraceText& TraceText::AppendSigned(LONG nValue) {
     char szNumber[kNumberSize];
     std::snprintf(szNumber, sizeof(szNumber), "%ld", static_cast<long>(nValue));

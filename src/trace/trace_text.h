@@ -28,6 +28,9 @@ public:
     TraceText& AppendBool(DWORD dwValue);
     // The general floating form: six significant digits, trailing zeros dropped.
     TraceText& AppendDouble(double dValue);
+    // A line end, in place of the last character when the text is full: a
+    // cut line keeps its end, so the next line starts on a line of its own.
+    TraceText& EndLine();
     const char* Text() const { return szText; }
 
 private:

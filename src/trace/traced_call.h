@@ -92,7 +92,7 @@ private:
     void Build() {
         text.Append(pchFunction).Append("(");
         std::apply([this](const Args&... args) { traced_call_detail::AppendArguments(text, args...); }, arguments);
-        text.Append(")\n");
+        text.Append(")").EndLine();
         bBuilt = true;
     }
 

@@ -8,6 +8,7 @@
 #include "trace/trace_assert.h"
 #include "trace/trace_log.h"
 #include "trace/trace_text.h"
+#include "trace/traced_call.h"
 #include "trace_test_support.h"
 
 #include <gtest/gtest.h>
@@ -309,17 +310,15 @@ TEST_F(TraceScopeTest, NidKeepsScopeLinesWithoutIndentation) {
         Out());
 }
 
-TEST_F(TraceScopeTest, ScopeTextCutAt255CharactersLosesItsLineEnd) {
-    TraceText text;
-    text.Append("Unit::").Append(std::string(250, 'n').c_str()).Append("(").AppendUnsigned(7).Append(")\n");
-    const std::string cut = "Unit::" + std::string(249, 'n');
-    ASSERT_EQ(cut, text.Text());
+TEST_F(TraceScopeTest, ScopeTextCutAt255CharactersKeepsItsLineEnd) {
+    const std::string strLong(300, 'n');
     {
-        TraceScope scope(text.Text());
+        TracedCall call("Unit::Open", strLong.c_str(), 7);
         TraceLog::Print(kPrintInfo, 0, "next\n");
     }
     TraceLog::Print(kPrintInfo, 0, "after\n");
-    // The next line's pieces follow on the same output line.
+    // 254 characters of the text, then its line end: the next line starts on a line of its own.
+    const std::string cut = ("Unit::Open(" + strLong).substr(0, 254) + "\n";
     EXPECT_EQ(InTextFile("1\t{ " + cut + "1\t   next\n1\t} " + cut + "1\tafter\n"), Out());
 }
 

@@ -122,4 +122,25 @@ TEST(TraceTextTest, TextIsCutAt255Characters) {
     EXPECT_EQ(std::string(255, 'b'), text.Text());
 }
 
+TEST(TraceTextTest, EndLineKeepsTheLineEndOfAFullText) {
+    struct Case {
+        size_t cchBefore;
+        std::string strExpected;
+    };
+    const Case cases[] = {
+        {0, "\n"},
+        {3, "aaa\n"},
+        {253, std::string(253, 'a') + "\n"},
+        {254, std::string(254, 'a') + "\n"},
+        {255, std::string(254, 'a') + "\n"},
+        {400, std::string(254, 'a') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cchBefore);
+        TraceText text;
+        text.Append(std::string(c.cchBefore, 'a').c_str()).EndLine();
+        EXPECT_EQ(c.strExpected, text.Text());
+    }
+}
+
 }  // namespace
