@@ -43,6 +43,9 @@ void ExpectPage(HWND hwndPage, const PageSeen& seen) {
         EXPECT_EQ(ColourName(crText), ColourName(picture.TextInk(nRow))) << "text";
         EXPECT_TRUE(picture.TextLooksLike(nRow, row.text, row.size, crText))
             << "the row does not show \"" << row.text << "\" and \"" << row.size << "\"";
+        // What a screen reader is told is what the row shows.
+        EXPECT_EQ(row.bMarked, SendMessageA(hwndList, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+            << "the list box reports the row's selection otherwise than its mark";
     }
     // Nothing is drawn below the rows. An empty list box with the focus
     // draws a focus rectangle of its own where the first row would be.

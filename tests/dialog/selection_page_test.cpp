@@ -83,7 +83,7 @@ std::vector<PageCase> PageCases() {
                      {{commonOff, core, ledgerOff, courierOff}, "2 KB", true},
                      {
                          {UserClicksRow(2), {{commonOn, core, ledgerOn, courierOff}, "13 KB", true, 2}},
-                         // The fixed row keeps its mark whatever the list box thinks.
+                         // The fixed row keeps its mark, and the list box is told so.
                          {UserClicksRow(1), {{commonOn, core, ledgerOn, courierOff}, "13 KB", true, 1}},
                          {UserClicksRow(2), {{commonOff, core, ledgerOff, courierOff}, "2 KB", true, 2}},
                          {UserClicksRow(3), {{commonOff, core, ledgerOff, courierOn}, "3 KB", true, 3}},

@@ -285,6 +285,8 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     if (bDeselectable) {
         pSettings->SetInteger(KAVORI_PRODUCT_ATTR_Selected, bSelected ? 1 : 0);
         bMarked = bSelected ? TRUE : FALSE;
+    } else {
+        ListAsMarked(uRow, bMarked);
     }
     if (bMarked) {
         MoveToEx(hdc, box.left + 1, box.top + 1, nullptr);
@@ -345,6 +347,26 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
     UpdateTotalSize();
     UpdateNextButton();
     return 1;
+}
+
+// What the list box reports as selected (to a screen reader, to a test) is
+// what the row shows: a click or a key on a row the user may not change, or
+// on the common row, leaves the list box's state the opposite of the mark
+// until it is put back. The list box then draws the row again, alike.
+void SelProductsDlg::ListAsMarked(UINT uRow, BOOL bMarked) {
+    HWND hwndList = GetDlgItem(hwndDlg, kListControl);
+    if (hwndList == nullptr) {
+        return;
+    }
+    BOOL bListed = SendMessageA(hwndList, LB_GETSEL, uRow, 0) > 0 ? TRUE : FALSE;
+    if (bListed != bMarked) {
+        // The caret stays on the row the user is at, which the change may move.
+        LRESULT nCaret = SendMessageA(hwndList, LB_GETCARETINDEX, 0, 0);
+        SendMessageA(hwndList, LB_SETSEL, bMarked, static_cast<LPARAM>(uRow));
+        if (nCaret != LB_ERR && SendMessageA(hwndList, LB_GETCARETINDEX, 0, 0) != nCaret) {
+            SendMessageA(hwndList, LB_SETCARETINDEX, static_cast<WPARAM>(nCaret), TRUE);
+        }
+    }
 }
 
 DWORD SelProductsDlg::GetCommonComponentsSize() {
