@@ -10,6 +10,8 @@
 //
 //   [Files]
 //   Source: "path\to\kavori.dll"; Flags: dontcopy
+//   Source: "setup.ini"; Flags: dontcopy
+//   Source: "common.ini"; Flags: dontcopy
 //
 //   [Code]
 //   #include "path\to\kavori.iss"
@@ -18,10 +20,15 @@
 //   begin
 //     ExtractTemporaryFile('setup.ini');
 //     ExtractTemporaryFile('common.ini');
-//     Result := KAVORI_InitializeGeneralInfo(ExpandConstant('{tmp}\setup.ini'),
-//                                            ExpandConstant('{tmp}\common.ini')) = KAVORI_OK;
+//     // The first call loads the library: where it cannot, it raises an exception.
+//     try
+//       Result := KAVORI_InitializeGeneralInfo(ExpandConstant('{tmp}\setup.ini'),
+//                                              ExpandConstant('{tmp}\common.ini')) = KAVORI_OK;
+//     except
+//       Result := False;
+//     end;
 //     if not Result then
-//       MsgBox(KAVORI_GetLastErrorMessage(), mbCriticalError, MB_OK);
+//       SuppressibleMsgBox(KAVORI_GetLastErrorMessage(), mbCriticalError, MB_OK, IDOK);
 //   end;
 //
 // Loading. By default the library comes from the setup itself: the "files:"
@@ -31,6 +38,11 @@
 // KAVORI_Load with the full path before any other function. Either way the
 // library is loaded on first use ("delayload"), stays loaded until the setup
 // ends, and keeps its state between calls.
+//
+// The program that loads the library is the copy of the setup that Inno Setup
+// unpacks into a temporary folder: a KAVORI.cfg for the trace is looked for
+// beside that copy, not beside your setup (docs/inno.md says how to put one
+// there).
 //
 // Outputs come back through var parameters; texts the library hands back
 // come back whole as String values (the helpers size the buffers).
