@@ -228,4 +228,45 @@ TEST(SelectionPage, OutsidePhaseThreeNothingIsShownAndTheResultIsLeftAlone) {
     }
 }
 
+// An extended selection's click clears rows scrolled out of view without
+// drawing them again; the list box does the same here for the last row, and
+// a click on a visible row then changes the choice.
+TEST(SelectionPage, ARowChangedOutOfViewCountsAndIsInstalledAsTheListHasIt) {
+    std::vector<SuiteProduct> products;
+    for (int i = 0; i < 14; ++i) {
+        products.push_back(MakeProduct("Part" + std::to_string(i), "Harbell Part " + std::to_string(i), "1.0",
+                                       1024, i == 13 ? 1 : 0));
+    }
+    PageSuite suite;
+    ASSERT_NO_FATAL_FAILURE(suite.Open(products, 0));
+    std::string totalBefore;
+    std::string totalAfter;
+    bool bOutOfView = false;
+    ScriptedUser user({
+        [&](HWND hwndPage) {
+            HWND hwndList = GetDlgItem(hwndPage, kListId);
+            SendMessageA(hwndList, LB_SETTOPINDEX, 0, 0);
+            RECT rcRow = {};
+            RECT rcClient = {};
+            SendMessageA(hwndList, LB_GETITEMRECT, 13, reinterpret_cast<LPARAM>(&rcRow));
+            GetClientRect(hwndList, &rcClient);
+            bOutOfView = rcRow.top >= rcClient.bottom;
+            totalBefore = TotalText(hwndPage);
+            SendMessageA(hwndList, LB_SELITEMRANGE, FALSE, MAKELPARAM(13, 13));
+        },
+        UserClicksRow(1),
+        [&](HWND hwndPage) { totalAfter = TotalText(hwndPage); },
+        UserClicks(kNextId),
+    });
+    int32_t nPageResult = 0;
+    EXPECT_EQ(KAVORI_OK, suite.Show("Harbell Setup", &nPageResult));
+    EXPECT_EQ(0u, user.StepsLeft());
+    EXPECT_TRUE(bOutOfView) << "the last row is in view: the case shows nothing";
+    EXPECT_EQ(KAVORI_PAGE_NEXT, nPageResult);
+    EXPECT_EQ("1 KB", totalBefore);
+    EXPECT_EQ("1 KB", totalAfter) << "Part 1 in, Part 13 out";
+    EXPECT_EQ(1, suite.Selected("Part1"));
+    EXPECT_EQ(0, suite.Selected("Part13"));
+}
+
 }  // namespace

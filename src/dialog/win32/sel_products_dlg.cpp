@@ -219,9 +219,34 @@ void SelProductsDlg::UpdateFreeSpace() {
 }
 
 int SelProductsDlg::UpdateData() {
-    // The products already hold the choice: every drawing of a row wrote it.
+    // Every drawing of a row wrote its choice; rows the list box changed
+    // without drawing them again are taken here.
     TracedCall call("SelProductsDlg::UpdateData");
+    TakeChoiceFromList();
     return 1;
+}
+
+// A drawing tells the choice of the row drawn only: a selection that also
+// changed rows not drawn again (an extended selection's click clears the rows
+// scrolled out of view) would leave their products as they were, counted in
+// the total and installed.
+void SelProductsDlg::TakeChoiceFromList() {
+    SelProductsParam* pParam = Param();
+    HWND hwndList = hwndDlg != nullptr ? GetDlgItem(hwndDlg, kListControl) : nullptr;
+    if (pParam == nullptr || pParam->pProductsList == nullptr || hwndList == nullptr) {
+        return;
+    }
+    for (WORD nRow = 0; nRow < nRows; ++nRow) {
+        if (aRowProduct[nRow] == kCommonRow) {
+            continue;
+        }
+        SettingsRepository* pSettings =
+            SettingsOf(pParam->pProductsList->GetProduct(static_cast<DWORD>(aRowProduct[nRow])));
+        LRESULT nListed = SendMessageA(hwndList, LB_GETSEL, nRow, 0);
+        if (pSettings != nullptr && nListed != LB_ERR && IntegerOf(pSettings, KAVORI_PRODUCT_MayBeDeselected) != 0) {
+            pSettings->SetInteger(KAVORI_PRODUCT_ATTR_Selected, nListed > 0 ? 1 : 0);
+        }
+    }
 }
 
 int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelected, BOOL bFocus) {
@@ -284,6 +309,9 @@ int SelProductsDlg::DrawItem(HDC hdc, const RECT* pRect, UINT uRow, BOOL bSelect
 
     if (bDeselectable) {
         pSettings->SetInteger(KAVORI_PRODUCT_ATTR_Selected, bSelected ? 1 : 0);
+        if (bMarked != (bSelected ? TRUE : FALSE)) {
+            TakeChoiceFromList();
+        }
         bMarked = bSelected ? TRUE : FALSE;
     } else {
         ListAsMarked(uRow, bMarked);

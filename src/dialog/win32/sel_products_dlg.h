@@ -54,6 +54,8 @@ private:
     // The texts of the module's string table, or the built-in ones.
     void LoadTexts();
     void UpdateFreeSpace();
+    // The choice of every row the user may change, from the list box; see the definition.
+    void TakeChoiceFromList();
     // Puts the row's list box selection to its mark; see the definition.
     void ListAsMarked(UINT uRow, BOOL bMarked);
     // "N KB": bytes shifted right by 10, whole, then the unit.
