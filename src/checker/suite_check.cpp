@@ -206,6 +206,7 @@ private:
     void CheckProductList();
     void CheckProducts();
     void CheckUnreadSections();
+    void CheckRepeats();
 
     SuiteReport& report;
     const std::array<std::string, 4>& shown;
@@ -242,6 +243,7 @@ void SuiteChecker::Run() {
     CheckProductList();
     CheckProducts();
     CheckUnreadSections();
+    CheckRepeats();
 }
 
 // What the platform makes of the bytes: a file without a byte order mark is
@@ -273,6 +275,13 @@ void SuiteChecker::LookAtFiles() {
                                   line.text +
                                   "\": save the file as UTF-8 with a byte order mark, or in the ANSI "
                                   "code page");
+        }
+        for (const FileLine& line : looks[i].outsideLines) {
+            report.WarnAtLine(shown[i], line.nLine, line.section, line.key,
+                              "holds characters that the ANSI code page lacks, so the library gets this text as \"" +
+                                  line.text +
+                                  "\": keep such text out of the files, or use only characters of the ANSI code "
+                                  "page");
         }
     }
 }
@@ -831,6 +840,107 @@ void SuiteChecker::CheckUnreadSections() {
                 }
                 report.Warn(shown[i], section, "", "no product's PlugInDLL names this section" + guess);
             }
+        }
+    }
+}
+
+// The key lines of the section whose line is lines[nSection], each name once.
+std::vector<const IniLine*> KeysOf(const std::vector<IniLine>& lines, size_t nSection) {
+    std::vector<const IniLine*> keys;
+    for (size_t n = nSection + 1; n < lines.size() && !lines[n].bSection; ++n) {
+        bool bSeen = lines[n].key.empty();
+        for (const IniLine* pKey : keys) {
+            bSeen = bSeen || SameIniName(pKey->key, lines[n].key);
+        }
+        if (!bSeen) {
+            keys.push_back(&lines[n]);
+        }
+    }
+    return keys;
+}
+
+// "A", "A and B", "A, B and C".
+std::string WordList(const std::vector<std::string>& words) {
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    }
+    return list;
+}
+
+// The platform's list calls give a name once, and its reads find the first
+// section of a name and the first key of a name in it: what a repeat holds is
+// lost without a word, so the lines say it.
+void SuiteChecker::CheckRepeats() {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::string> read;
+        bool bLookedAt = false;
+        for (size_t j = 0; j < paths.size(); ++j) {
+            if (SameName(paths[i], paths[j])) {
+                bLookedAt = bLookedAt || j < i;
+                read.insert(read.end(), sectionsRead[j].begin(), sectionsRead[j].end());
+            }
+        }
+        if (bLookedAt) {
+            continue;
+        }
+        const std::vector<IniLine>& lines = looks[i].iniLines;
+        // The line of each section name's first section.
+        std::vector<size_t> firstSections;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (!lines[n].bSection) {
+                continue;
+            }
+            const IniLine& line = lines[n];
+            size_t nFirst = n;
+            for (size_t nEarlier : firstSections) {
+                if (nFirst == n && SameIniName(lines[nEarlier].section, line.section)) {
+                    nFirst = nEarlier;
+                }
+            }
+            const std::vector<const IniLine*> firstKeys = KeysOf(lines, nFirst);
+            if (nFirst == n) {
+                firstSections.push_back(n);
+                if (!Holds(read, line.ansiSection)) {
+                    continue;
+                }
+                for (size_t m = n + 1; m < lines.size() && !lines[m].bSection; ++m) {
+                    const IniLine* pKept = nullptr;
+                    for (const IniLine* pKey : firstKeys) {
+                        if (SameIniName(pKey->key, lines[m].key)) {
+                            pKept = pKey;
+                        }
+                    }
+                    if (pKept == nullptr || pKept == &lines[m]) {
+                        continue;
+                    }
+                    // What the platform's own read answers: the first key's value.
+                    std::string value = ini_reader::WholeValue(paths[i], line.ansiSection, pKept->ansiKey);
+                    report.WarnAtLine(shown[i], lines[m].nLine, line.ansiSection, lines[m].ansiKey,
+                                      "repeats the key of line " + std::to_string(pKept->nLine) +
+                                          ": the library reads only the first, so the value is " +
+                                          Quoted(value.c_str()) + ", not " + Quoted(lines[m].ansiValue.c_str()));
+                }
+                continue;
+            }
+            // A key only the repeat holds is where a "missing" finding comes from.
+            std::vector<std::string> onlyHere;
+            for (const IniLine* pKey : KeysOf(lines, n)) {
+                bool bInFirst = false;
+                for (const IniLine* pFirstKey : firstKeys) {
+                    bInFirst = bInFirst || SameIniName(pFirstKey->key, pKey->key);
+                }
+                if (!bInFirst) {
+                    onlyHere.push_back(pKey->ansiKey);
+                }
+            }
+            report.WarnAtLine(shown[i], line.nLine, line.ansiSection, "",
+                              "repeats the section of line " + std::to_string(lines[nFirst].nLine) +
+                                  ": the library reads only the first [" + lines[nFirst].ansiSection + "], line " +
+                                  std::to_string(lines[nFirst].nLine) + ", and nothing of this one" +
+                                  (onlyHere.empty() ? ""
+                                                    : ": " + WordList(onlyHere) +
+                                                          (onlyHere.size() == 1 ? " is" : " are") + " only here"));
         }
     }
 }
