@@ -251,17 +251,3 @@ FileLook LookAtFile(const std::string& path) {
     }
     return look;
 }
-
-bool SameIniName(const std::string& first, const std::string& second) {
-    if (first.size() != second.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < first.size(); ++i) {
-        char chFirst = first[i] >= 'A' && first[i] <= 'Z' ? static_cast<char>(first[i] - 'A' + 'a') : first[i];
-        char chSecond = second[i] >= 'A' && second[i] <= 'Z' ? static_cast<char>(second[i] - 'A' + 'a') : second[i];
-        if (chFirst != chSecond) {
-            return false;
-        }
-    }
-    return true;
-}

@@ -21,10 +21,11 @@ enum class FileEncoding {
 struct FileLine {
     int nLine;
     // The section the line stands in, and its key; empty where there is none.
+    // All three in the ANSI bytes the library gets.
     std::string section;
     std::string key;
-    // The line without its blanks at either end, as the bytes stand; only the
-    // value of a key whose value holds the text above ASCII.
+    // The line without its blanks at either end; only the value of a key
+    // whose value holds the text found.
     std::string text;
 };
 
@@ -54,9 +55,5 @@ struct FileLook {
     // Empty for kUtf16Unmarked, of which the library gets nothing.
     std::vector<IniLine> iniLines;
 };
-
-// Whether two names are one to the platform's INI read: ASCII letters without
-// regard to case.
-bool SameIniName(const std::string& first, const std::string& second);
 
 FileLook LookAtFile(const std::string& path);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using ini_reader::SameName;
@@ -638,8 +639,17 @@ void SuiteChecker::CheckProductList() {
     const std::string& products = ShownOf(SuiteFile::kProducts);
     char szEndKey[kEntryKeySize];
     FormatProductEntryKey(nEndOfList, szEndKey, sizeof(szEndKey));
+    // The keys the list's reads ask for, and the one that would go on with it.
+    std::vector<std::string> entryKeys;
+    for (int n = 1; n <= nEndOfList; ++n) {
+        char szKey[kEntryKeySize];
+        FormatProductEntryKey(n, szKey, sizeof(szKey));
+        entryKeys.emplace_back(szKey);
+    }
     for (const std::string& key : ini_reader::KeyNames(paths[2], kSuiteProductsSection)) {
-        if (ProductEntryNumber(key.c_str()) > nEndOfList) {
+        if (ProductEntryNumber(key.c_str()) == 0) {
+            report.Warn(products, kSuiteProductsSection, key, "names no product entry" + DidYouMean(key, entryKeys));
+        } else if (ProductEntryNumber(key.c_str()) > nEndOfList) {
             report.Warn(products, kSuiteProductsSection, key,
                         std::string("the list ends before it, at ") + szEndKey + ", so it is never read");
         }
@@ -844,16 +854,23 @@ void SuiteChecker::CheckUnreadSections() {
     }
 }
 
-// The key lines of the section whose line is lines[nSection], each name once.
-std::vector<const IniLine*> KeysOf(const std::vector<IniLine>& lines, size_t nSection) {
-    std::vector<const IniLine*> keys;
+// A name as the platform's INI read compares it: ASCII letters made small.
+std::string FoldedName(const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return folded;
+}
+
+using KeyLines = std::map<std::string, const IniLine*>;
+
+// The first line of each key name in the section whose line is lines[nSection].
+KeyLines KeysOf(const std::vector<IniLine>& lines, size_t nSection) {
+    KeyLines keys;
     for (size_t n = nSection + 1; n < lines.size() && !lines[n].bSection; ++n) {
-        bool bSeen = lines[n].key.empty();
-        for (const IniLine* pKey : keys) {
-            bSeen = bSeen || SameIniName(pKey->key, lines[n].key);
-        }
-        if (!bSeen) {
-            keys.push_back(&lines[n]);
+        if (!lines[n].key.empty()) {
+            keys.emplace(FoldedName(lines[n].key), &lines[n]);
         }
     }
     return keys;
@@ -885,33 +902,27 @@ void SuiteChecker::CheckRepeats() {
             continue;
         }
         const std::vector<IniLine>& lines = looks[i].iniLines;
-        // The line of each section name's first section.
-        std::vector<size_t> firstSections;
+        // Each section name's first section line, and the keys read from it.
+        std::map<std::string, std::pair<size_t, KeyLines>> firstSections;
         for (size_t n = 0; n < lines.size(); ++n) {
             if (!lines[n].bSection) {
                 continue;
             }
             const IniLine& line = lines[n];
-            size_t nFirst = n;
-            for (size_t nEarlier : firstSections) {
-                if (nFirst == n && SameIniName(lines[nEarlier].section, line.section)) {
-                    nFirst = nEarlier;
-                }
-            }
-            const std::vector<const IniLine*> firstKeys = KeysOf(lines, nFirst);
-            if (nFirst == n) {
-                firstSections.push_back(n);
+            auto found = firstSections.find(FoldedName(line.section));
+            if (found == firstSections.end()) {
+                const KeyLines& keys =
+                    firstSections.emplace(FoldedName(line.section), std::make_pair(n, KeysOf(lines, n)))
+                        .first->second.second;
                 if (!Holds(read, line.ansiSection)) {
                     continue;
                 }
                 for (size_t m = n + 1; m < lines.size() && !lines[m].bSection; ++m) {
-                    const IniLine* pKept = nullptr;
-                    for (const IniLine* pKey : firstKeys) {
-                        if (SameIniName(pKey->key, lines[m].key)) {
-                            pKept = pKey;
-                        }
+                    if (lines[m].key.empty()) {
+                        continue;
                     }
-                    if (pKept == nullptr || pKept == &lines[m]) {
+                    const IniLine* pKept = keys.at(FoldedName(lines[m].key));
+                    if (pKept == &lines[m]) {
                         continue;
                     }
                     // What the platform's own read answers: the first key's value.
@@ -923,24 +934,26 @@ void SuiteChecker::CheckRepeats() {
                 }
                 continue;
             }
+            const IniLine& first = lines[found->second.first];
             // A key only the repeat holds is where a "missing" finding comes from.
-            std::vector<std::string> onlyHere;
-            for (const IniLine* pKey : KeysOf(lines, n)) {
-                bool bInFirst = false;
-                for (const IniLine* pFirstKey : firstKeys) {
-                    bInFirst = bInFirst || SameIniName(pFirstKey->key, pKey->key);
-                }
-                if (!bInFirst) {
-                    onlyHere.push_back(pKey->ansiKey);
+            std::vector<const IniLine*> onlyLines;
+            for (const auto& key : KeysOf(lines, n)) {
+                if (found->second.second.count(key.first) == 0) {
+                    onlyLines.push_back(key.second);
                 }
             }
-            report.WarnAtLine(shown[i], line.nLine, line.ansiSection, "",
-                              "repeats the section of line " + std::to_string(lines[nFirst].nLine) +
-                                  ": the library reads only the first [" + lines[nFirst].ansiSection + "], line " +
-                                  std::to_string(lines[nFirst].nLine) + ", and nothing of this one" +
-                                  (onlyHere.empty() ? ""
-                                                    : ": " + WordList(onlyHere) +
-                                                          (onlyHere.size() == 1 ? " is" : " are") + " only here"));
+            std::sort(onlyLines.begin(), onlyLines.end());
+            std::vector<std::string> onlyHere;
+            for (const IniLine* pKey : onlyLines) {
+                onlyHere.push_back(pKey->ansiKey);
+            }
+            report.WarnAtLine(
+                shown[i], line.nLine, line.ansiSection, "",
+                "repeats the section of line " + std::to_string(first.nLine) + ": the library reads only the first [" +
+                    first.ansiSection + "], line " + std::to_string(first.nLine) + ", and nothing of this one" +
+                    (onlyHere.empty()
+                         ? ""
+                         : ": " + WordList(onlyHere) + (onlyHere.size() == 1 ? " is" : " are") + " only here"));
         }
     }
 }

@@ -22,6 +22,13 @@ checker_case(gap-in-numbering 1
     "warning: products.ini [Suite Products] Product3Description: the list ends before it, at Product2Description, so it is never read"
     "warning: products.ini [Beta]: no product of the list names this section"
     "warning: plugins.ini [beta.dll]: no product's PlugInDLL names this section")
+# The list's reads ask for Product1Description, Product2Description and so on,
+# spelt just so: another key of the section is never read.
+checker_case(misspelt-product-entry 1
+    "warning: products.ini [Suite Products] Product3Desciption: names no product entry, did you mean Product3Description?")
+checker_case(product-entry-spelling 1
+    "warning: products.ini [Suite Products] Product0Description: names no product entry, did you mean Product1Description?"
+    "warning: products.ini [Suite Products] Product02Description: names no product entry, did you mean Product2Description?")
 checker_case(unmatched-plugin-section 1
     "warning: plugins.ini [gamma.dll]: no product's PlugInDLL names this section")
 checker_case(unnamed-product-section 1
