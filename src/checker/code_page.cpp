@@ -47,6 +47,8 @@ std::vector<uint16_t> Utf16Units(const std::string& utf8) {
     return units;
 }
 
+}  // namespace
+
 void AppendUtf8(uint32_t uChar, std::string& out) {
     if (uChar < 0x80) {
         out += static_cast<char>(uChar);
@@ -64,8 +66,6 @@ void AppendUtf8(uint32_t uChar, std::string& out) {
         out += static_cast<char>(0x80 | (uChar & 0x3f));
     }
 }
-
-}  // namespace
 
 std::vector<uint16_t> Decoded(const std::string& ansi) {
     std::vector<uint16_t> units;

@@ -113,24 +113,6 @@ bool AboveAscii(const std::string& text) {
     return false;
 }
 
-void AppendUtf8(uint32_t uChar, std::string& out) {
-    if (uChar < 0x80) {
-        out += static_cast<char>(uChar);
-    } else if (uChar < 0x800) {
-        out += static_cast<char>(0xc0 | (uChar >> 6));
-        out += static_cast<char>(0x80 | (uChar & 0x3f));
-    } else if (uChar < 0x10000) {
-        out += static_cast<char>(0xe0 | (uChar >> 12));
-        out += static_cast<char>(0x80 | ((uChar >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (uChar & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (uChar >> 18));
-        out += static_cast<char>(0x80 | ((uChar >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((uChar >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (uChar & 0x3f));
-    }
-}
-
 // The text of a UTF-16 file after its mark, as UTF-8; a lone half of a pair
 // is a replacement character, and so is an odd last byte.
 std::string Utf16AsUtf8(const std::string& bytes, bool bBigEndian) {
@@ -151,10 +133,10 @@ std::string Utf16AsUtf8(const std::string& bytes, bool bBigEndian) {
         } else if (uChar >= 0xd800 && uChar < 0xe000) {
             uChar = 0xfffd;
         }
-        AppendUtf8(uChar, text);
+        code_page::AppendUtf8(uChar, text);
     }
     if (i < bytes.size()) {
-        AppendUtf8(0xfffd, text);
+        code_page::AppendUtf8(0xfffd, text);
     }
     return text;
 }
