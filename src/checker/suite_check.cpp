@@ -944,6 +944,7 @@ void SuiteChecker::CheckRepeats() {
             }
             std::sort(onlyLines.begin(), onlyLines.end());
             std::vector<std::string> onlyHere;
+            onlyHere.reserve(onlyLines.size());
             for (const IniLine* pKey : onlyLines) {
                 onlyHere.push_back(pKey->ansiKey);
             }
