@@ -1,20 +1,53 @@
 #include "checker/code_page.h"
 
 #include "platform/platform.h"
+#ifndef _WIN32
+#include "platform/posix/ansi_code_page.h"
+#endif
 
 namespace code_page {
 
 namespace {
 
-#ifndef _WIN32
-// The host build reads files in code page 1252, as the Windows build's tests
-// see them under Wine: these are its characters of 0x80 to 0x9f, the rest
-// are Latin-1.
-const uint16_t kHighControls[32] = {0x20ac, 0x81,   0x201a, 0x192,  0x201e, 0x2026, 0x2020, 0x2021,
-                                    0x2c6,  0x2030, 0x160,  0x2039, 0x152,  0x8d,   0x17d,  0x8f,
-                                    0x90,   0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-                                    0x2dc,  0x2122, 0x161,  0x203a, 0x153,  0x9d,   0x17e,  0x178};
-#endif
+// UTF-8 as UTF-16 code units; a broken sequence is one replacement
+// character, as the platform decodes a marked file.
+std::vector<uint16_t> Utf16Units(const std::string& utf8) {
+    std::vector<uint16_t> units;
+    for (size_t i = 0; i < utf8.size();) {
+        auto uch = static_cast<unsigned char>(utf8[i]);
+        size_t cchFollow = uch >= 0xc2 && uch <= 0xdf   ? 1
+                           : uch >= 0xe0 && uch <= 0xef ? 2
+                           : uch >= 0xf0 && uch <= 0xf4 ? 3
+                                                        : 0;
+        uint32_t uChar = uch;
+        ++i;
+        if (uch >= 0x80) {
+            uChar = cchFollow == 0 || i + cchFollow > utf8.size() ? 0xfffd : uch & (0x3f >> cchFollow);
+            for (size_t j = 0; j < cchFollow && uChar != 0xfffd; ++j) {
+                auto uchNext = static_cast<unsigned char>(utf8[i]);
+                if ((uchNext & 0xc0) != 0x80) {
+                    uChar = 0xfffd;
+                    break;
+                }
+                uChar = (uChar << 6) | (uchNext & 0x3f);
+                ++i;
+            }
+            if (uChar != 0xfffd && ((cchFollow == 2 && (uChar < 0x800 || (uChar >= 0xd800 && uChar < 0xe000))) ||
+                                    (cchFollow == 3 && (uChar < 0x10000 || uChar > 0x10ffff)))) {
+                uChar = 0xfffd;
+            }
+        }
+        if (uChar > 0xffff) {
+            units.push_back(static_cast<uint16_t>(0xd800 + ((uChar - 0x10000) >> 10)));
+            units.push_back(static_cast<uint16_t>(0xdc00 + ((uChar - 0x10000) & 0x3ff)));
+        } else {
+            units.push_back(static_cast<uint16_t>(uChar));
+        }
+    }
+    return units;
+}
+
+}  // namespace
 
 void AppendUtf8(uint32_t uChar, std::string& out) {
     if (uChar < 0x80) {
@@ -34,8 +67,6 @@ void AppendUtf8(uint32_t uChar, std::string& out) {
     }
 }
 
-}  // namespace
-
 std::vector<uint16_t> Decoded(const std::string& ansi) {
     std::vector<uint16_t> units;
 #ifdef _WIN32
@@ -51,11 +82,45 @@ std::vector<uint16_t> Decoded(const std::string& ansi) {
 #else
     units.reserve(ansi.size());
     for (char ch : ansi) {
-        auto uch = static_cast<unsigned char>(ch);
-        units.push_back(uch >= 0x80 && uch < 0xa0 ? kHighControls[uch - 0x80] : uch);
+        units.push_back(ansi_code_page::ToUnicode(static_cast<unsigned char>(ch)));
     }
 #endif
     return units;
+}
+
+std::string Ansi(const std::string& utf8, bool* pbLost) {
+    std::vector<uint16_t> units = Utf16Units(utf8);
+    std::string ansi;
+    *pbLost = false;
+#ifdef _WIN32
+    if (units.empty()) {
+        return ansi;
+    }
+    std::wstring wide(units.begin(), units.end());
+    const int cchWide = static_cast<int>(wide.size());
+    int cch = WideCharToMultiByte(CP_ACP, 0, wide.data(), cchWide, nullptr, 0, nullptr, nullptr);
+    if (cch <= 0) {
+        return ansi;
+    }
+    ansi.assign(static_cast<size_t>(cch), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), cchWide, &ansi[0], cch, nullptr, nullptr);
+    // Without the nearest bytes, a character the code page lacks takes the
+    // default one. (A UTF-8 code page refuses the question: it lacks none.)
+    std::string exact(static_cast<size_t>(cch) + 4 * wide.size(), '\0');
+    BOOL bUsedDefault = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), cchWide, &exact[0],
+                            static_cast<int>(exact.size()), nullptr, &bUsedDefault) > 0) {
+        *pbLost = bUsedDefault != FALSE;
+    }
+#else
+    ansi.reserve(units.size());
+    for (uint16_t uUnit : units) {
+        bool bExact = false;
+        ansi += static_cast<char>(ansi_code_page::FromUnicode(uUnit, &bExact));
+        *pbLost = *pbLost || !bExact;
+    }
+#endif
+    return ansi;
 }
 
 std::string Utf8(const std::string& ansi) {

@@ -12,5 +12,11 @@ namespace code_page {
 std::vector<uint16_t> Decoded(const std::string& ansi);
 // The same characters, written as UTF-8.
 std::string Utf8(const std::string& ansi);
+// One character, written as UTF-8.
+void AppendUtf8(uint32_t uChar, std::string& out);
+// The other way: the ANSI bytes the library gets for a file's text (UTF-8),
+// with the nearest byte for a character the code page lacks, or "?".
+// *pbLost tells whether there was such a character.
+std::string Ansi(const std::string& utf8, bool* pbLost);
 
 }  // namespace code_page

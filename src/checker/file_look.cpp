@@ -1,5 +1,7 @@
 #include "checker/file_look.h"
 
+#include "checker/code_page.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -111,42 +113,91 @@ bool AboveAscii(const std::string& text) {
     return false;
 }
 
-// Lines end at CR, LF or CR LF, as the platform reads them.
-std::vector<FileLine> NonAsciiLines(const std::string& bytes) {
-    std::vector<FileLine> lines;
+// The text of a UTF-16 file after its mark, as UTF-8; a lone half of a pair
+// is a replacement character, and so is an odd last byte.
+std::string Utf16AsUtf8(const std::string& bytes, bool bBigEndian) {
+    std::string text;
+    text.reserve(bytes.size());
+    auto unitAt = [&](size_t i) {
+        auto uchFirst = static_cast<unsigned char>(bytes[i]);
+        auto uchSecond = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<uint32_t>(bBigEndian ? (uchFirst << 8) | uchSecond : uchFirst | (uchSecond << 8));
+    };
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        uint32_t uChar = unitAt(i);
+        if (uChar >= 0xd800 && uChar < 0xdc00 && i + 3 < bytes.size() && unitAt(i + 2) >= 0xdc00 &&
+            unitAt(i + 2) < 0xe000) {
+            uChar = 0x10000 + ((uChar - 0xd800) << 10) + (unitAt(i + 2) - 0xdc00);
+            i += 2;
+        } else if (uChar >= 0xd800 && uChar < 0xe000) {
+            uChar = 0xfffd;
+        }
+        code_page::AppendUtf8(uChar, text);
+    }
+    if (i < bytes.size()) {
+        code_page::AppendUtf8(0xfffd, text);
+    }
+    return text;
+}
+
+// The ANSI bytes of a file's text: the bytes themselves without a mark.
+std::string AsAnsi(const std::string& text, bool bMarked, bool* pbLost) {
+    *pbLost = false;
+    return bMarked ? code_page::Ansi(text, pbLost) : text;
+}
+
+// Lines end at CR, LF or CR LF, as the platform reads them. The text is the
+// file's bytes, or UTF-8 for a file with a mark.
+void ReadLines(const std::string& text, FileLook& look) {
+    const bool bMarked = look.nEncoding == FileEncoding::kUtf8Marked || look.nEncoding == FileEncoding::kUtf16Marked;
     std::string section;
+    std::string ansiSection;
     int nLine = 0;
     size_t nStart = 0;
-    while (nStart < bytes.size()) {
-        size_t nEnd = bytes.find_first_of("\r\n", nStart);
+    while (nStart < text.size()) {
+        size_t nEnd = text.find_first_of("\r\n", nStart);
         if (nEnd == std::string::npos) {
-            nEnd = bytes.size();
+            nEnd = text.size();
         }
         ++nLine;
-        std::string text = Trimmed(bytes.substr(nStart, nEnd - nStart));
-        nStart = nEnd + (bytes.compare(nEnd, 2, "\r\n") == 0 ? 2 : 1);
-        if (text.empty() || text[0] == ';') {
+        std::string line = Trimmed(text.substr(nStart, nEnd - nStart));
+        nStart = nEnd + (text.compare(nEnd, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.empty() || line[0] == ';') {
             continue;
         }
-        std::string key;
-        std::string shown = text;
-        if (text[0] == '[') {
-            size_t nClose = text.rfind(']');
+        bool bLost = false;
+        IniLine iniLine{nLine, false, "", "", "", "", ""};
+        std::string value;
+        if (line[0] == '[') {
+            size_t nClose = line.rfind(']');
             section =
-                Trimmed(text.substr(1, nClose == std::string::npos || nClose == 0 ? std::string::npos : nClose - 1));
-        } else if (text.find('=') != std::string::npos) {
-            key = Trimmed(text.substr(0, text.find('=')));
-            std::string value = Trimmed(text.substr(text.find('=') + 1));
-            // The key is named beside it: the value alone, where it holds the text.
-            if (AboveAscii(value)) {
-                shown = value;
-            }
+                Trimmed(line.substr(1, nClose == std::string::npos || nClose == 0 ? std::string::npos : nClose - 1));
+            ansiSection = AsAnsi(section, bMarked, &bLost);
+            iniLine.bSection = true;
+        } else if (line.find('=') != std::string::npos) {
+            iniLine.key = Trimmed(line.substr(0, line.find('=')));
+            iniLine.ansiKey = AsAnsi(iniLine.key, bMarked, &bLost);
+            value = Trimmed(line.substr(line.find('=') + 1));
+            iniLine.ansiValue = AsAnsi(value, bMarked, &bLost);
         }
-        if (AboveAscii(text)) {
-            lines.push_back({nLine, section, key, shown});
+        iniLine.section = section;
+        iniLine.ansiSection = ansiSection;
+        if (iniLine.bSection || line.find('=') != std::string::npos) {
+            look.iniLines.push_back(iniLine);
+        }
+        // The key is named beside it: the value alone, where it holds the text.
+        if (look.nEncoding == FileEncoding::kUtf8Unmarked && AboveAscii(line)) {
+            look.nonAsciiLines.push_back({nLine, section, iniLine.key, AboveAscii(value) ? value : line});
+        }
+        std::string ansiLine = AsAnsi(line, bMarked, &bLost);
+        if (bLost) {
+            bool bValueLost = false;
+            AsAnsi(value, bMarked, &bValueLost);
+            look.outsideLines.push_back(
+                {nLine, ansiSection, iniLine.ansiKey, bValueLost ? iniLine.ansiValue : ansiLine});
         }
     }
-    return lines;
 }
 
 }  // namespace
@@ -165,7 +216,20 @@ FileLook LookAtFile(const std::string& path) {
         look.nEncoding = FileEncoding::kUtf16Unmarked;
     } else if (IsUtf8AboveAscii(bytes)) {
         look.nEncoding = FileEncoding::kUtf8Unmarked;
-        look.nonAsciiLines = NonAsciiLines(bytes);
+    }
+    switch (look.nEncoding) {
+        case FileEncoding::kUtf8Marked:
+            ReadLines(bytes.substr(3), look);
+            break;
+        case FileEncoding::kUtf16Marked:
+            ReadLines(Utf16AsUtf8(bytes.substr(2), bytes[0] == '\xfe'), look);
+            break;
+        case FileEncoding::kUtf16Unmarked:
+            break;
+        case FileEncoding::kAnsi:
+        case FileEncoding::kUtf8Unmarked:
+            ReadLines(bytes, look);
+            break;
     }
     return look;
 }

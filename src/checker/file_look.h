@@ -1,6 +1,7 @@
 // The checker's look at a suite file's bytes, before the platform reads it:
-// how it is encoded, and where a file without a byte order mark holds text
-// that the ANSI code page shows otherwise than its author wrote it.
+// how it is encoded, where it holds text that the library gets otherwise than
+// its author wrote it, and its section and key lines, which the platform's
+// list calls give only once per name.
 #pragma once
 
 #include <string>
@@ -20,11 +21,26 @@ enum class FileEncoding {
 struct FileLine {
     int nLine;
     // The section the line stands in, and its key; empty where there is none.
+    // All three in the ANSI bytes the library gets.
     std::string section;
     std::string key;
-    // The line without its blanks at either end, as the bytes stand; only the
-    // value of a key whose value holds the text above ASCII.
+    // The line without its blanks at either end; only the value of a key
+    // whose value holds the text found.
     std::string text;
+};
+
+// A section line or a key line, in file order.
+struct IniLine {
+    int nLine;
+    bool bSection;
+    // The names in the file's own characters (UTF-8 in a file with a mark),
+    // so that two names the code page shows alike stay apart.
+    std::string section;
+    std::string key;
+    // The section, key and value as the library gets them: ANSI bytes.
+    std::string ansiSection;
+    std::string ansiKey;
+    std::string ansiValue;
 };
 
 struct FileLook {
@@ -33,6 +49,11 @@ struct FileLook {
     bool bBlank = true;
     // For kUtf8Unmarked: the lines that are not comments and hold text above ASCII.
     std::vector<FileLine> nonAsciiLines;
+    // For a file with a mark: the lines that are not comments and hold
+    // characters the ANSI code page lacks; the text as the library gets it.
+    std::vector<FileLine> outsideLines;
+    // Empty for kUtf16Unmarked, of which the library gets nothing.
+    std::vector<IniLine> iniLines;
 };
 
 FileLook LookAtFile(const std::string& path);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using ini_reader::SameName;
@@ -206,6 +207,7 @@ private:
     void CheckProductList();
     void CheckProducts();
     void CheckUnreadSections();
+    void CheckRepeats();
 
     SuiteReport& report;
     const std::array<std::string, 4>& shown;
@@ -242,6 +244,7 @@ void SuiteChecker::Run() {
     CheckProductList();
     CheckProducts();
     CheckUnreadSections();
+    CheckRepeats();
 }
 
 // What the platform makes of the bytes: a file without a byte order mark is
@@ -273,6 +276,13 @@ void SuiteChecker::LookAtFiles() {
                                   line.text +
                                   "\": save the file as UTF-8 with a byte order mark, or in the ANSI "
                                   "code page");
+        }
+        for (const FileLine& line : looks[i].outsideLines) {
+            report.WarnAtLine(shown[i], line.nLine, line.section, line.key,
+                              "holds characters that the ANSI code page lacks, so the library gets this text as \"" +
+                                  line.text +
+                                  "\": keep such text out of the files, or use only characters of the ANSI code "
+                                  "page");
         }
     }
 }
@@ -629,8 +639,17 @@ void SuiteChecker::CheckProductList() {
     const std::string& products = ShownOf(SuiteFile::kProducts);
     char szEndKey[kEntryKeySize];
     FormatProductEntryKey(nEndOfList, szEndKey, sizeof(szEndKey));
+    // The keys the list's reads ask for, and the one that would go on with it.
+    std::vector<std::string> entryKeys;
+    for (int n = 1; n <= nEndOfList; ++n) {
+        char szKey[kEntryKeySize];
+        FormatProductEntryKey(n, szKey, sizeof(szKey));
+        entryKeys.emplace_back(szKey);
+    }
     for (const std::string& key : ini_reader::KeyNames(paths[2], kSuiteProductsSection)) {
-        if (ProductEntryNumber(key.c_str()) > nEndOfList) {
+        if (ProductEntryNumber(key.c_str()) == 0) {
+            report.Warn(products, kSuiteProductsSection, key, "names no product entry" + DidYouMean(key, entryKeys));
+        } else if (ProductEntryNumber(key.c_str()) > nEndOfList) {
             report.Warn(products, kSuiteProductsSection, key,
                         std::string("the list ends before it, at ") + szEndKey + ", so it is never read");
         }
@@ -831,6 +850,111 @@ void SuiteChecker::CheckUnreadSections() {
                 }
                 report.Warn(shown[i], section, "", "no product's PlugInDLL names this section" + guess);
             }
+        }
+    }
+}
+
+// A name as the platform's INI read compares it: ASCII letters made small.
+std::string FoldedName(const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return folded;
+}
+
+using KeyLines = std::map<std::string, const IniLine*>;
+
+// The first line of each key name in the section whose line is lines[nSection].
+KeyLines KeysOf(const std::vector<IniLine>& lines, size_t nSection) {
+    KeyLines keys;
+    for (size_t n = nSection + 1; n < lines.size() && !lines[n].bSection; ++n) {
+        if (!lines[n].key.empty()) {
+            keys.emplace(FoldedName(lines[n].key), &lines[n]);
+        }
+    }
+    return keys;
+}
+
+// "A", "A and B", "A, B and C".
+std::string WordList(const std::vector<std::string>& words) {
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    }
+    return list;
+}
+
+// The platform's list calls give a name once, and its reads find the first
+// section of a name and the first key of a name in it: what a repeat holds is
+// lost without a word, so the lines say it.
+void SuiteChecker::CheckRepeats() {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::string> read;
+        bool bLookedAt = false;
+        for (size_t j = 0; j < paths.size(); ++j) {
+            if (SameName(paths[i], paths[j])) {
+                bLookedAt = bLookedAt || j < i;
+                read.insert(read.end(), sectionsRead[j].begin(), sectionsRead[j].end());
+            }
+        }
+        if (bLookedAt) {
+            continue;
+        }
+        const std::vector<IniLine>& lines = looks[i].iniLines;
+        // Each section name's first section line, and the keys read from it.
+        std::map<std::string, std::pair<size_t, KeyLines>> firstSections;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (!lines[n].bSection) {
+                continue;
+            }
+            const IniLine& line = lines[n];
+            auto found = firstSections.find(FoldedName(line.section));
+            if (found == firstSections.end()) {
+                const KeyLines& keys =
+                    firstSections.emplace(FoldedName(line.section), std::make_pair(n, KeysOf(lines, n)))
+                        .first->second.second;
+                if (!Holds(read, line.ansiSection)) {
+                    continue;
+                }
+                for (size_t m = n + 1; m < lines.size() && !lines[m].bSection; ++m) {
+                    if (lines[m].key.empty()) {
+                        continue;
+                    }
+                    const IniLine* pKept = keys.at(FoldedName(lines[m].key));
+                    if (pKept == &lines[m]) {
+                        continue;
+                    }
+                    // What the platform's own read answers: the first key's value.
+                    std::string value = ini_reader::WholeValue(paths[i], line.ansiSection, pKept->ansiKey);
+                    report.WarnAtLine(shown[i], lines[m].nLine, line.ansiSection, lines[m].ansiKey,
+                                      "repeats the key of line " + std::to_string(pKept->nLine) +
+                                          ": the library reads only the first, so the value is " +
+                                          Quoted(value.c_str()) + ", not " + Quoted(lines[m].ansiValue.c_str()));
+                }
+                continue;
+            }
+            const IniLine& first = lines[found->second.first];
+            // A key only the repeat holds is where a "missing" finding comes from.
+            std::vector<const IniLine*> onlyLines;
+            for (const auto& key : KeysOf(lines, n)) {
+                if (found->second.second.count(key.first) == 0) {
+                    onlyLines.push_back(key.second);
+                }
+            }
+            std::sort(onlyLines.begin(), onlyLines.end());
+            std::vector<std::string> onlyHere;
+            onlyHere.reserve(onlyLines.size());
+            for (const IniLine* pKey : onlyLines) {
+                onlyHere.push_back(pKey->ansiKey);
+            }
+            report.WarnAtLine(
+                shown[i], line.nLine, line.ansiSection, "",
+                "repeats the section of line " + std::to_string(first.nLine) + ": the library reads only the first [" +
+                    first.ansiSection + "], line " + std::to_string(first.nLine) + ", and nothing of this one" +
+                    (onlyHere.empty()
+                         ? ""
+                         : ": " + WordList(onlyHere) + (onlyHere.size() == 1 ? " is" : " are") + " only here"));
         }
     }
 }

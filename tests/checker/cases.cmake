@@ -22,6 +22,13 @@ checker_case(gap-in-numbering 1
     "warning: products.ini [Suite Products] Product3Description: the list ends before it, at Product2Description, so it is never read"
     "warning: products.ini [Beta]: no product of the list names this section"
     "warning: plugins.ini [beta.dll]: no product's PlugInDLL names this section")
+# The list's reads ask for Product1Description, Product2Description and so on,
+# spelt just so: another key of the section is never read.
+checker_case(misspelt-product-entry 1
+    "warning: products.ini [Suite Products] Product3Desciption: names no product entry, did you mean Product3Description?")
+checker_case(product-entry-spelling 1
+    "warning: products.ini [Suite Products] Product0Description: names no product entry, did you mean Product1Description?"
+    "warning: products.ini [Suite Products] Product02Description: names no product entry, did you mean Product2Description?")
 checker_case(unmatched-plugin-section 1
     "warning: plugins.ini [gamma.dll]: no product's PlugInDLL names this section")
 checker_case(unnamed-product-section 1
@@ -54,6 +61,32 @@ checker_case(utf16-without-bom 2
     "error: products.ini: is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as UTF-8 with one")
 checker_case(utf16be-without-bom 2
     "error: plugins.ini: is UTF-16 without a byte order mark: the library reads it in the ANSI code page and gets nothing from it; save it as UTF-16 with a byte order mark (\"Unicode\" in Notepad) or as UTF-8 with one")
+
+# A file with a mark is read as the characters it holds, which the library
+# gets in the ANSI code page; one it lacks becomes "?" or a near letter.
+checker_case(outside-code-page-utf8 1
+    "warning: products.ini line 8 [Alpha] TargetDirectory: holds characters that the ANSI code page lacks, so the library gets this text as \"????t?? Oµ??a\": keep such text out of the files, or use only characters of the ANSI code page")
+checker_case(outside-code-page-utf16 1
+    "warning: hbsetup.ini line 2 [Harbell common] SetupLanguage: holds characters that the ANSI code page lacks, so the library gets this text as \"????????\": keep such text out of the files, or use only characters of the ANSI code page")
+
+# The platform reads the first section of a name and the first key of a name
+# in it; its list calls give each name once, so a repeat is lost in silence.
+checker_case(repeated-section 1
+    "warning: products.ini line 15 [Suite Products]: repeats the section of line 1: the library reads only the first [Suite Products], line 1, and nothing of this one: Product3Description is only here")
+checker_case(repeated-general-section 1
+    "warning: harbell.ini line 7 [general]: repeats the section of line 1: the library reads only the first [General], line 1, and nothing of this one")
+# Other letter case and blanks make no other name, in UTF-16 as in ANSI.
+checker_case(repeated-section-utf16 1
+    "warning: plugins.ini line 7 [BETA.DLL]: repeats the section of line 4: the library reads only the first [beta.dll], line 4, and nothing of this one")
+checker_case(repeated-section-holds-required 2
+    "error: KAVORI_InitializeProductInfo: answers 2: Unable to read setting TargetDirectory for the product Beta"
+    "error: products.ini [Beta] TargetDirectory: is missing and has no default: the products cannot be read"
+    "warning: products.ini line 14 [Beta]: repeats the section of line 10: the library reads only the first [Beta], line 10, and nothing of this one: TargetDirectory is only here")
+checker_case(repeated-key 1
+    "warning: products.ini line 10 [Alpha] maybedeselected: repeats the key of line 8: the library reads only the first, so the value is \"0\", not \"1\"")
+# A section nothing reads is said once, not once more for its repeated keys.
+checker_case(repeated-key-in-unread-section 1
+    "warning: products.ini [Gamma]: no product of the list names this section")
 
 # Values that the library reads as something other than their author meant.
 checker_case(integer-not-a-number 1
