@@ -234,8 +234,8 @@ TEST(SelectionPage, OutsidePhaseThreeNothingIsShownAndTheResultIsLeftAlone) {
 TEST(SelectionPage, ARowChangedOutOfViewCountsAndIsInstalledAsTheListHasIt) {
     std::vector<SuiteProduct> products;
     for (int i = 0; i < 14; ++i) {
-        products.push_back(MakeProduct("Part" + std::to_string(i), "Harbell Part " + std::to_string(i), "1.0",
-                                       1024, i == 13 ? 1 : 0));
+        products.push_back(
+            MakeProduct("Part" + std::to_string(i), "Harbell Part " + std::to_string(i), "1.0", 1024, i == 13 ? 1 : 0));
     }
     PageSuite suite;
     ASSERT_NO_FATAL_FAILURE(suite.Open(products, 0));
