@@ -1,6 +1,7 @@
 #include "checker/file_look.h"
 
 #include "checker/code_page.h"
+#include "text/ini_blanks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,20 +89,8 @@ bool IsUtf8AboveAscii(const std::string& bytes) {
     return bAbove;
 }
 
-bool IsBlank(char ch) {
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
 std::string Trimmed(const std::string& text) {
-    size_t nStart = 0;
-    size_t nEnd = text.size();
-    while (nStart < nEnd && IsBlank(text[nStart])) {
-        ++nStart;
-    }
-    while (nEnd > nStart && IsBlank(text[nEnd - 1])) {
-        --nEnd;
-    }
-    return text.substr(nStart, nEnd - nStart);
+    return std::string(TrimIniBlanks(text));
 }
 
 bool AboveAscii(const std::string& text) {
@@ -206,7 +195,7 @@ FileLook LookAtFile(const std::string& path) {
     FileLook look;
     std::string bytes = FileBytes(path);
     for (char ch : bytes) {
-        look.bBlank = look.bBlank && IsBlank(ch);
+        look.bBlank = look.bBlank && IsIniBlank(ch);
     }
     if (StartsWith(bytes, "\xef\xbb\xbf")) {
         look.nEncoding = FileEncoding::kUtf8Marked;

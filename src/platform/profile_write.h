@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "text/ini_blanks.h"
 
 #include <cstring>
 #include <string>
@@ -29,17 +30,7 @@ inline bool ProfileHoldsWrite(LPCSTR pchSection, LPCSTR pchKey, LPCSTR pchValue,
         GetPrivateProfileStringA(pchSection, pchKey, "b", achSecond, kSize, pchFileName);
         return std::strcmp(achFirst, "a") == 0 && std::strcmp(achSecond, "b") == 0;
     }
-    auto isBlank = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r') || ch == '\x1a'; };
-    std::string strExpected = pchValue;
-    size_t nBegin = 0;
-    size_t nEnd = strExpected.size();
-    while (nBegin < nEnd && isBlank(strExpected[nBegin])) {
-        ++nBegin;
-    }
-    while (nEnd > nBegin && isBlank(strExpected[nEnd - 1])) {
-        --nEnd;
-    }
-    strExpected = strExpected.substr(nBegin, nEnd - nBegin);
+    std::string strExpected(TrimIniBlanks(pchValue));
     if (strExpected.size() >= 2 && (strExpected[0] == '"' || strExpected[0] == '\'') &&
         strExpected.back() == strExpected[0]) {
         strExpected = strExpected.substr(1, strExpected.size() - 2);

@@ -21,11 +21,11 @@ std::string Bytes(const char (&achLiteral)[N]) {
 // What a read of the key gives: its value, "<no value>" for an entry without
 // "=", "<absent>" when the section or key is not found.
 std::string Read(const IniText& text, const std::string& strSection, const std::string& strKey) {
-    size_t nSection = text.FindSectionIndex(ini::TrimView(strSection));
+    size_t nSection = text.FindSectionIndex(TrimIniBlanks(strSection));
     if (nSection == ini::kNoSection) {
         return "<absent>";
     }
-    size_t nLine = text.FindEntry(nSection, ini::TrimView(strKey));
+    size_t nLine = text.FindEntry(nSection, TrimIniBlanks(strKey));
     if (nLine == ini::kNoLine) {
         return "<absent>";
     }

@@ -28,11 +28,11 @@ void AppendUtf8(std::string& strOut, uint32_t u) {
 }
 
 std::string Trimmed(const char* pchText) {
-    return std::string(TrimView(pchText));
+    return std::string(TrimIniBlanks(pchText));
 }
 
 std::string TrimmedLeft(const char* pchText) {
-    while (*pchText != '\0' && IsBlank(*pchText)) {
+    while (*pchText != '\0' && IsIniBlank(*pchText)) {
         ++pchText;
     }
     return pchText;
@@ -118,7 +118,7 @@ bool PlanWrite(const IniText& text, const char* pchSection, const char* pchKey, 
         }
         return false;
     }
-    size_t nSection = text.FindSectionIndex(TrimView(pchSection));
+    size_t nSection = text.FindSectionIndex(TrimIniBlanks(pchSection));
     if (nSection == kNoSection) {
         edit.nStart = edit.nEnd = text.Bytes().size();
         if (!text.Bytes().empty() && !text.EndsInLineEnd()) {
@@ -127,7 +127,7 @@ bool PlanWrite(const IniText& text, const char* pchSection, const char* pchKey, 
         edit.strText += Encode(text, "[" + Trimmed(pchSection) + "]" + kLineEnd + EntryText(Trimmed(pchKey), pchValue));
         return true;
     }
-    size_t nLine = text.FindEntry(nSection, TrimView(pchKey));
+    size_t nLine = text.FindEntry(nSection, TrimIniBlanks(pchKey));
     if (nLine != kNoLine) {
         const Line& line = text.Lines()[nLine];
         // The same value, but for leading blanks, leaves the file as it is.
@@ -214,7 +214,7 @@ bool Rewritten(const IniText& text, std::string& strOut) {
         // Only the start of the file may still change; the copy is made only then.
         strNew.clear();
         nKept = 0;
-        if (text.TextEncoding() != Encoding::Ansi || strBytes.empty() || !IsBlank(strBytes[0])) {
+        if (text.TextEncoding() != Encoding::Ansi || strBytes.empty() || !IsIniBlank(strBytes[0])) {
             return false;
         }
     }
@@ -223,7 +223,7 @@ bool Rewritten(const IniText& text, std::string& strOut) {
     // starts the file with a mark makes it a marked file.
     if (text.TextEncoding() == Encoding::Ansi) {
         size_t nFirst = 0;
-        while (nFirst < strNew.size() && IsBlank(strNew[nFirst])) {
+        while (nFirst < strNew.size() && IsIniBlank(strNew[nFirst])) {
             ++nFirst;
         }
         if (strNew.compare(nFirst, std::strlen(kUtf8Mark), kUtf8Mark) == 0 ||

@@ -65,7 +65,7 @@ struct IniText::Units {
     size_t Count() const { return chars.size(); }
     bool IsExact(size_t n) const { return abExact.empty() || abExact[n] != 0; }
     bool Is(size_t n, char ch) const { return chars[n] == ch && IsExact(n); }
-    bool IsBlankAt(size_t n) const { return IsBlank(chars[n]) && IsExact(n); }
+    bool IsBlankAt(size_t n) const { return IsIniBlank(chars[n]) && IsExact(n); }
     size_t RawAt(size_t n) const {
         if (n >= chars.size()) {
             return nRawEnd;

@@ -10,6 +10,7 @@
 
 #include "platform/fast_paths.h"
 #include "platform/posix/ini_names.h"
+#include "text/ini_blanks.h"
 
 #include <atomic>
 #include <cstddef>
@@ -20,25 +21,6 @@
 #include <vector>
 
 namespace ini {
-
-// Tab to carriage return and space, and ^Z, an end-of-file mark of old editors.
-inline bool IsBlank(char ch) {
-    const uint64_t kBlanks = (uint64_t{0x1f} << '\t') | (uint64_t{1} << ' ') | (uint64_t{1} << 0x1a);
-    auto uch = static_cast<unsigned char>(ch);
-    return uch <= ' ' && ((kBlanks >> uch) & 1) != 0;
-}
-
-inline std::string_view TrimView(std::string_view strText) {
-    size_t nBegin = 0;
-    size_t nEnd = strText.size();
-    while (nBegin < nEnd && IsBlank(strText[nBegin])) {
-        ++nBegin;
-    }
-    while (nEnd > nBegin && IsBlank(strText[nEnd - 1])) {
-        --nEnd;
-    }
-    return strText.substr(nBegin, nEnd - nBegin);
-}
 
 // An ignored line is an entry the platform does not keep. Blank lines are not kept as lines.
 enum class LineKind : uint8_t { Section, Entry, Ignored };

@@ -224,9 +224,9 @@ inline void LookUp(const IniText& text, LPCSTR pchSection, LPCSTR pchKey, LPCSTR
         LookUpList(text, pchSection, pchDefault, returned);
         return;
     }
-    size_t nSection = text.FindSectionIndex(ini::TrimView(pchSection));
+    size_t nSection = text.FindSectionIndex(TrimIniBlanks(pchSection));
     if (nSection != kNoSection) {
-        size_t nLine = text.FindEntry(nSection, ini::TrimView(pchKey));
+        size_t nLine = text.FindEntry(nSection, TrimIniBlanks(pchKey));
         if (nLine != kNoLine && text.HasValue(nLine)) {
             CopyEntry(text.ValueAt(nLine), returned);
             return;
