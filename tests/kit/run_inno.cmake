@@ -13,23 +13,9 @@
 # mode, -DTREE= -DISCC= (build), -DINSTALLER_USER= (driven, cancel).
 cmake_policy(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installation_check.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/kit_run.cmake")
 set(harbell "${WORK_DIR}/harbell-setup.exe")
 set(declarations "${WORK_DIR}/declarations.exe")
-
-function(run what)
-    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${what} failed (${result}):\n${output}\n${errors}")
-    endif()
-    string(REPLACE "\r\n" "\n" output "${output}")
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
-
-# A path as a Windows program under Wine names it: on drive Z:, the root.
-function(windows_path variable path)
-    string(REPLACE "/" "\\" path "Z:${path}")
-    set(${variable} "${path}" PARENT_SCOPE)
-endfunction()
 
 # Texts outside the code page answer alike on every machine.
 set(ENV{LC_ALL} C.UTF-8)
@@ -88,13 +74,7 @@ Message: [kavori.dll is not loaded: load it with KAVORI_Load and its full path b
         message(FATAL_ERROR "the declarations setup ended with ${result} and left no answers")
     endif()
     file(READ "${answers}" actual)
-    string(REPLACE "\r\n" "\n" actual "${actual}")
-    string(REPLACE "\r\n" "\n" expected "${expected}")
-    if(NOT actual STREQUAL expected)
-        file(WRITE "${WORK_DIR}/declarations_expected_all.txt" "${expected}")
-        execute_process(COMMAND diff -u "${WORK_DIR}/declarations_expected_all.txt" "${answers}")
-        message(FATAL_ERROR "kavori.iss answered otherwise than expected")
-    endif()
+    expect_transcript("${actual}" "${expected}" declarations "kavori.iss answered otherwise than expected")
     return()
 endif()
 
@@ -102,9 +82,7 @@ endif()
 set(scenario "${WORK_DIR}/${MODE}")
 set(destination "${scenario}/Harbell")
 if(MODE STREQUAL "refused")
-    # Omega, mu, epsilon with tonos, gamma, alpha.
-    string(ASCII 206 169 206 188 206 173 206 179 206 177 greek)
-    set(destination "${scenario}/${greek}")
+    set(destination "${scenario}/${kavori_greek}")
 endif()
 windows_path(windows_destination "${destination}")
 set(log_file "${scenario}/setup.log")

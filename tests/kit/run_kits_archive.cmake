@@ -5,18 +5,7 @@
 #         -P run_kits_archive.cmake
 cmake_policy(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installation_check.cmake")
-
-function(run what)
-    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${what} failed (${result}):\n${output}\n${errors}")
-    endif()
-endfunction()
-
-function(windows_path variable path)
-    string(REPLACE "/" "\\" path "Z:${path}")
-    set(${variable} "${path}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/kit_run.cmake")
 
 if(NOT MAKENSIS)
     message(FATAL_ERROR "makensis is not installed (Debian package nsis): run tools/setup.sh as root")
