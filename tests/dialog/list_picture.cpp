@@ -116,28 +116,33 @@ COLORREF ListPicture::TextInk(int nRow) const {
     return crInk;
 }
 
-bool ListPicture::TextLooksLike(int nRow, const std::string& left, const std::string& right, COLORREF crInk) const {
+bool ListPicture::LooksAsDrawn(int nRow, const RECT& rcArea, COLORREF crInk,
+                               const std::function<void(HDC, const RECT&)>& draw) const {
     RowGeometry row = Row(nRow);
-    COLORREF crBackground = Background(nRow);
     MemoryPicture expected(cx, cy);
-    HBRUSH hBrush = CreateSolidBrush(crBackground);
+    HBRUSH hBrush = CreateSolidBrush(Background(nRow));
     FillRect(expected.Dc(), &row.rcRow, hBrush);
     DeleteObject(hBrush);
     HGDIOBJ hOldFont =
         SelectObject(expected.Dc(), reinterpret_cast<HGDIOBJ>(SendMessageA(hwndListBox, WM_GETFONT, 0, 0)));
     SetTextColor(expected.Dc(), crInk);
     SetBkMode(expected.Dc(), TRANSPARENT);
-    DrawRowTexts(expected.Dc(), row.rcText, left, right);
+    draw(expected.Dc(), row.rcText);
     SelectObject(expected.Dc(), hOldFont);
     std::vector<COLORREF> pixels = expected.Pixels();
-    for (LONG y = row.rcText.top; y < row.rcText.bottom; ++y) {
-        for (LONG x = row.rcText.left; x < row.rcText.right; ++x) {
+    for (LONG y = rcArea.top; y < rcArea.bottom; ++y) {
+        for (LONG x = rcArea.left; x < rcArea.right; ++x) {
             if (At(x, y) != pixels[static_cast<size_t>(y) * cx + x]) {
                 return false;
             }
         }
     }
     return true;
+}
+
+bool ListPicture::TextLooksLike(int nRow, const std::string& left, const std::string& right, COLORREF crInk) const {
+    return LooksAsDrawn(nRow, Row(nRow).rcText, crInk,
+                        [&](HDC hdc, const RECT& rcText) { DrawRowTexts(hdc, rcText, left, right); });
 }
 
 RECT ListPicture::InkBounds(const RECT& rcArea, COLORREF crBackground) const {
@@ -159,26 +164,8 @@ RECT ListPicture::InkBounds(const RECT& rcArea, COLORREF crBackground) const {
 }
 
 bool ListPicture::AreaLooksLike(int nRow, const RECT& rcArea, const std::string& right, COLORREF crInk) const {
-    RowGeometry row = Row(nRow);
-    COLORREF crBackground = Background(nRow);
-    MemoryPicture expected(cx, cy);
-    HBRUSH hBrush = CreateSolidBrush(crBackground);
-    FillRect(expected.Dc(), &row.rcRow, hBrush);
-    DeleteObject(hBrush);
-    HGDIOBJ hOldFont =
-        SelectObject(expected.Dc(), reinterpret_cast<HGDIOBJ>(SendMessageA(hwndListBox, WM_GETFONT, 0, 0)));
-    SetTextColor(expected.Dc(), crInk);
-    SetBkMode(expected.Dc(), TRANSPARENT);
-    RECT rcText = row.rcText;
-    DrawTextA(expected.Dc(), right.c_str(), -1, &rcText, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
-    SelectObject(expected.Dc(), hOldFont);
-    std::vector<COLORREF> pixels = expected.Pixels();
-    for (LONG y = rcArea.top; y < rcArea.bottom; ++y) {
-        for (LONG x = rcArea.left; x < rcArea.right; ++x) {
-            if (At(x, y) != pixels[static_cast<size_t>(y) * cx + x]) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return LooksAsDrawn(nRow, rcArea, crInk, [&](HDC hdc, const RECT& rcText) {
+        RECT rcRight = rcText;
+        DrawTextA(hdc, right.c_str(), -1, &rcRight, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    });
 }

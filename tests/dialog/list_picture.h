@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     RECT InkBounds(const RECT& rcArea, COLORREF crBackground) const;
 
 private:
+    // The area looks exactly as draw makes it on the row's background, given
+    // the row's text rectangle, in the list's font and the ink colour.
+    bool LooksAsDrawn(int nRow, const RECT& rcArea, COLORREF crInk,
+                      const std::function<void(HDC, const RECT&)>& draw) const;
+
     HWND hwndListBox;
     int cx = 0;
     int cy = 0;
