@@ -34,14 +34,8 @@ SuiteFile ProductFile(DWORD dwStorage) {
 }
 
 const SettingDefinition* FindRow(DWORD dwId) {
-    const SettingDefinition* pTable =
-        SettingGroup(dwId) == SettingGroup(kGroupGeneral) ? kGeneralSettingTable : kProductSettingTable;
-    for (const SettingDefinition* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
-        if (pRow->dwId == dwId) {
-            return pRow;
-        }
-    }
-    return nullptr;
+    return FindTableRow(SettingGroup(dwId) == SettingGroup(kGroupGeneral) ? kGeneralSettingTable : kProductSettingTable,
+                        dwId);
 }
 
 }  // namespace

@@ -103,17 +103,11 @@ int32_t GetFrom(SettingsRepository* pSettings, uint32_t dwSettingId, int32_t* pn
 // The name of the table row an identifier names exactly, for the messages;
 // none for an identifier of no row of the group.
 const char* EntryName(const AttributeDefinition* pAttributes, const SettingDefinition* pSettings, DWORD dwId) {
-    for (const SettingDefinition* pRow = pSettings; pRow->dwId != kTableEnd; ++pRow) {
-        if (pRow->dwId == dwId) {
-            return pRow->pchName;
-        }
+    if (const SettingDefinition* pSetting = FindTableRow(pSettings, dwId)) {
+        return pSetting->pchName;
     }
-    for (const AttributeDefinition* pRow = pAttributes; pRow->dwId != kTableEnd; ++pRow) {
-        if (pRow->dwId == dwId) {
-            return pRow->pchName;
-        }
-    }
-    return nullptr;
+    const AttributeDefinition* pAttribute = FindTableRow(pAttributes, dwId);
+    return pAttribute != nullptr ? pAttribute->pchName : nullptr;
 }
 
 // Reads or writes a setting through its storage; a failure leaves its message,

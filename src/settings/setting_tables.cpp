@@ -275,15 +275,6 @@ constexpr bool IdentifiersAreSound(const Row* pTable, DWORD dwGroup, bool bAttri
     return pRow->nType == 0 && pRow->dwValidatorKind == kValidatorNone;
 }
 
-constexpr const SettingDefinition* FindSettingRow(const SettingDefinition* pTable, DWORD dwId) {
-    for (const SettingDefinition* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
-        if (pRow->dwId == dwId) {
-            return pRow;
-        }
-    }
-    return nullptr;
-}
-
 // Names given and unique; a storage of the owner's that fits the kind (INI
 // settings in an INI section or nowhere, registry settings under a key); a
 // default source that is an earlier row of the same type; and only the
@@ -306,7 +297,7 @@ constexpr bool SettingsAreSound(const SettingDefinition* pTable, DWORD dwStorage
         }
         bool bSourced = pRow->dwDefaultSource != kNoDefaultSource;
         if (bSourced) {
-            const SettingDefinition* pSource = FindSettingRow(pTable, pRow->dwDefaultSource);
+            const SettingDefinition* pSource = FindTableRow(pTable, pRow->dwDefaultSource);
             if (!pRow->bHasDefault || pSource == nullptr || pSource >= pRow || pSource->nType != pRow->nType) {
                 return false;
             }

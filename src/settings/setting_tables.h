@@ -109,3 +109,14 @@ extern const AttributeDefinition kGeneralAttributeTable[];
 extern const AttributeDefinition kProductAttributeTable[];
 extern const SettingDefinition kGeneralSettingTable[];
 extern const SettingDefinition kProductSettingTable[];
+
+// The row of a table that the identifier names exactly; none for no row.
+template <typename Row>
+constexpr const Row* FindTableRow(const Row* pTable, DWORD dwId) {
+    for (const Row* pRow = pTable; pRow->dwId != kTableEnd; ++pRow) {
+        if (pRow->dwId == dwId) {
+            return pRow;
+        }
+    }
+    return nullptr;
+}
